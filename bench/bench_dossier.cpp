@@ -1,6 +1,6 @@
 // Opening a full dossier in the editor's copies and saving one change in every table.
-#include "candidates/cand_add_logic.h"
-#include "candidates/cand_dossier.h"
+#include "candidates/candidate_creator.h"
+#include "candidates/candidate_dossier.h"
 #include "data/global_data.h"
 #include "db/table_copy.h"
 #include "support/test_support.h"

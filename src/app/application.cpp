@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "app/message_box.h"
 #include "db/db_error.h"
 

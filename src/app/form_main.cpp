@@ -1,6 +1,6 @@
 #include "app/form_main.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "app/application.h"
 #include "app/fonts.h"
 #include "app/form_splash.h"

@@ -4,7 +4,7 @@
 #include "app/form_splash.h"
 #include "app/page_registration.h"
 #include "app/page_registry.h"
-#include "candidates/popup_monthedit.h"
+#include "candidates/ui/popup_monthedit.h"
 #include "data/global_data.h"
 
 #include <QLocale>

@@ -3,10 +3,10 @@
 #include "app/page_index.h"
 #include "app/page_placeholder.h"
 #include "app/page_registry.h"
-#include "candidates/page_candadd.h"
-#include "candidates/page_candedit.h"
-#include "candidates/page_candlist.h"
-#include "data/page_setup.h"
+#include "candidates/ui/page_candadd.h"
+#include "candidates/ui/page_candedit.h"
+#include "candidates/ui/page_candlist.h"
+#include "data/ui/page_setup.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "printing/docx_document.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "printing/document_inserter.h"
 #include "printing/wordml.h"
 #include "printing/xml_util.h"

@@ -1,6 +1,6 @@
 #include "printing/ooxml_package.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "printing/xml_util.h"
 
 #include <QDir>

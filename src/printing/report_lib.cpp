@@ -1,7 +1,7 @@
 #include "printing/report_lib.h"
 
-#include "app/app_error.h"
-#include "app/lib.h"
+#include "core/app_error.h"
+#include "core/lib.h"
 #include "data/global_data.h"
 #include "db/db_error.h"
 #include "db/query.h"

@@ -1,6 +1,6 @@
 #include "printing/xlsx_workbook.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "printing/xml_util.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "printing/xml_util.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 
 #include <sstream>
 

@@ -1,5 +1,5 @@
-#include "app/app_error.h"
-#include "app/lib.h"
+#include "core/app_error.h"
+#include "core/lib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "candidates/cand_add_logic.h"
-#include "candidates/cand_list_logic.h"
+#include "candidates/candidate_creator.h"
+#include "candidates/candidate_list.h"
 #include "data/global_data.h"
 #include "db/db_error.h"
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
 #include "printing_fixtures.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "printing/docx_document.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "printing_fixtures.h"
 
-#include "app/app_error.h"
-#include "app/lib.h"
+#include "core/app_error.h"
+#include "core/lib.h"
 #include "data/global_data.h"
 #include "printing/document_presenter.h"
 #include "printing/report_lib.h"

@@ -1,9 +1,9 @@
 #include "app/message_box.h"
 #include "db/connection.h"
-#include "db/date_edit.h"
+#include "widgets/nullable_date_edit.h"
 #include "db/db_error.h"
-#include "db/field_bindings.h"
-#include "db/row_source_model.h"
+#include "widgets/field_binding.h"
+#include "widgets/row_source_model.h"
 #include "db/table_copy.h"
 
 #include "support/ui_support.h"

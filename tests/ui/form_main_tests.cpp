@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "app/nav_bar.h"
 #include "app/page_placeholder.h"
-#include "data/page_setup.h"
+#include "data/ui/page_setup.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 #include "app/application.h"
 #include "app/fonts.h"
 #include "app/image_lists.h"

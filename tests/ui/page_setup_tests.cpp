@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/nav_bar.h"
-#include "data/page_setup.h"
+#include "data/ui/page_setup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "candidates/page_candlist.h"
+#include "candidates/ui/page_candlist.h"
 
 #include "app/action_button.h"
 #include "app/form_main.h"
 #include "app/message_box.h"
-#include "candidates/cand_list_logic.h"
+#include "candidates/candidate_list.h"
 #include "data/global_data.h"
 #include "db/query.h"
-#include "db/row_source_model.h"
+#include "widgets/row_source_model.h"
 
 #include <QApplication>
 #include <QGroupBox>

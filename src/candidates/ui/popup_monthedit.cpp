@@ -1,7 +1,7 @@
-#include "candidates/popup_monthedit.h"
+#include "candidates/ui/popup_monthedit.h"
 
 #include "candidates/list_actions.h"
-#include "db/field_bindings.h"
+#include "widgets/field_binding.h"
 
 #include <QDate>
 #include <QGridLayout>

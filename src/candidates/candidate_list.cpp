@@ -1,4 +1,4 @@
-#include "candidates/cand_list_logic.h"
+#include "candidates/candidate_list.h"
 
 #include "db/connection.h"
 

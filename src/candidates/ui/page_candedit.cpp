@@ -1,12 +1,12 @@
-#include "candidates/page_candedit.h"
+#include "candidates/ui/page_candedit.h"
 
 #include "app/action_button.h"
 #include "app/message_box.h"
-#include "candidates/base_tab.h"
-#include "candidates/cand_add_logic.h"
-#include "candidates/cand_dossier.h"
+#include "candidates/ui/base_tab.h"
+#include "candidates/candidate_creator.h"
+#include "candidates/candidate_dossier.h"
 #include "data/global_data.h"
-#include "db/field_bindings.h"
+#include "widgets/field_binding.h"
 #include "db/table_copy.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "db/row_source_model.h"
+#include "widgets/row_source_model.h"
 
 #include "db/db_error.h"
 #include "db/value.h"

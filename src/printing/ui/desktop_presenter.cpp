@@ -1,6 +1,6 @@
-#include "printing/desktop_presenter.h"
+#include "printing/ui/desktop_presenter.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "candidates/base_tab.h"
+#include "candidates/ui/base_tab.h"
 
 #include "app/image_lists.h"
 #include "candidates/list_actions.h"
-#include "db/field_bindings.h"
+#include "widgets/field_binding.h"
 #include "db/table_copy.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "app/lib.h"
+#include "core/lib.h"
 
-#include "app/app_error.h"
+#include "core/app_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "candidates/cand_add_logic.h"
+#include "candidates/candidate_creator.h"
 
 #include "data/global_data.h"
 #include "db/connection.h"

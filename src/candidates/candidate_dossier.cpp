@@ -1,6 +1,6 @@
-#include "candidates/cand_dossier.h"
+#include "candidates/candidate_dossier.h"
 
-#include "candidates/cand_add_logic.h"
+#include "candidates/candidate_creator.h"
 #include "data/global_data.h"
 #include "db/db_error.h"
 #include "db/table_copy.h"

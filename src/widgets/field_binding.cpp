@@ -1,6 +1,6 @@
-#include "db/field_bindings.h"
+#include "widgets/field_binding.h"
 
-#include "db/date_edit.h"
+#include "widgets/nullable_date_edit.h"
 #include "db/table_copy.h"
 #include "db/value.h"
 

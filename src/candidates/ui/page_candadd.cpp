@@ -1,11 +1,11 @@
-#include "candidates/page_candadd.h"
+#include "candidates/ui/page_candadd.h"
 
 #include "app/action_button.h"
 #include "app/form_main.h"
 #include "app/message_box.h"
-#include "candidates/cand_add_logic.h"
+#include "candidates/candidate_creator.h"
 #include "data/global_data.h"
-#include "db/date_edit.h"
+#include "widgets/nullable_date_edit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "db/date_edit.h"
+#include "widgets/nullable_date_edit.h"
 
 #include "app/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "data/page_setup.h"
+#include "data/ui/page_setup.h"
 
 #include "app/action_button.h"
 #include "app/form_main.h"
