@@ -19,7 +19,7 @@ QString CurrentExceptionText()
         throw;
     } catch (const db::DbError& error) {
         return error.message();
-    } catch (const AppError& error) {
+    } catch (const core::AppError& error) {
         return error.message();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());

@@ -178,7 +178,7 @@ const TPageInfo& TFormMain::RegisteredPage(const QString& ID) const
 {
     const TPageInfo* info = FindPage(ID);
     if (!info)
-        throw AppError(QStringLiteral("未找到页面: ") + ID);
+        throw core::AppError(QStringLiteral("未找到页面: ") + ID);
     return *info;
 }
 

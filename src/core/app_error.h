@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace app {
+namespace core {
 
 // A failure outside the database layer (files, folders, documents), with a text for the user.
 class AppError : public std::runtime_error
@@ -20,4 +20,4 @@ private:
     QString m_message;
 };
 
-} // namespace app
+} // namespace core

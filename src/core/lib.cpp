@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
-namespace app {
+namespace core {
 
 QString GetEnvironmentString(const QString& name)
 {
@@ -70,4 +70,4 @@ QString MakeTempFileName(const QString& ext)
     throw AppError(QStringLiteral("无法在“%1”中创建临时文件：%2").arg(QDir::toNativeSeparators(folder), lastError));
 }
 
-} // namespace app
+} // namespace core

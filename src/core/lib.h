@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace core {
 
 // The shell folder number of the user's documents folder.
 inline constexpr int kCsidlPersonal = 5;
@@ -24,4 +24,4 @@ QString GetWorkFolder();
 // it stays on disk so that the same name is never handed out twice. Throws AppError on failure.
 QString MakeTempFileName(const QString& ext);
 
-} // namespace app
+} // namespace core

@@ -71,7 +71,7 @@ DocxDocument::DocxDocument(OoxmlPackage package)
     m_mainPart = m_package.mainDocumentPart();
     xml::load(*m_xml, m_package.part(m_mainPart), m_mainPart);
     if (!body())
-        throw app::AppError(QStringLiteral("文档“%1”没有正文").arg(m_mainPart));
+        throw core::AppError(QStringLiteral("文档“%1”没有正文").arg(m_mainPart));
 }
 
 DocxDocument::DocxDocument(DocxDocument&&) noexcept = default;
@@ -107,7 +107,7 @@ pugi::xml_node DocxDocument::requireBookmark(const QString& bookmark) const
 {
     const pugi::xml_node start = wordml::findBookmarkStart(body(), bookmark);
     if (!start)
-        throw app::AppError(QStringLiteral("打印模板中缺少书签“%1”").arg(bookmark));
+        throw core::AppError(QStringLiteral("打印模板中缺少书签“%1”").arg(bookmark));
     return start;
 }
 
@@ -166,7 +166,7 @@ void DocxDocument::deleteBookmarkRows(const QString& bookmark)
     if (!row && wordml::is(start.parent(), "w:tbl"))
         row = start.next_sibling("w:tr");
     if (!row)
-        throw app::AppError(QStringLiteral("书签“%1”不在表格行中").arg(bookmark));
+        throw core::AppError(QStringLiteral("书签“%1”不在表格行中").arg(bookmark));
 
     const pugi::xml_node end = wordml::findBookmarkEnd(body(), start);
     if (end && !wordml::ancestorOrSelf(end, "w:tr"))

@@ -15,7 +15,7 @@ namespace printing {
 
 // A Word document (.docx) being filled: the package with its main document part parsed once.
 // All operations work on the main text (the body, including tables and text boxes); headers and
-// footers are left alone. Failures throw app::AppError with a text for the user.
+// footers are left alone. Failures throw core::AppError with a text for the user.
 class DocxDocument
 {
 public:

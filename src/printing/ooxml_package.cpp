@@ -30,7 +30,7 @@ QString normalisedPartName(const QString& name)
 {
     const QString detail = QString::fromUtf8(zip_error_strerror(error));
     zip_error_fini(error);
-    throw app::AppError(QStringLiteral("%1：%2").arg(what, detail));
+    throw core::AppError(QStringLiteral("%1：%2").arg(what, detail));
 }
 
 struct ZipCloser
@@ -64,7 +64,7 @@ QByteArray writeArchive(const std::vector<std::pair<QString, const QByteArray*>>
             const QString detail = QString::fromUtf8(zip_strerror(archive));
             zip_discard(archive);
             zip_source_free(buffer);
-            throw app::AppError(QStringLiteral("无法写入文档部件“%1”：%2").arg(name, detail));
+            throw core::AppError(QStringLiteral("无法写入文档部件“%1”：%2").arg(name, detail));
         }
         // Level 1: printed documents are small and saving speed matters more than size.
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
@@ -74,7 +74,7 @@ QByteArray writeArchive(const std::vector<std::pair<QString, const QByteArray*>>
         const QString detail = QString::fromUtf8(zip_strerror(archive));
         zip_discard(archive);
         zip_source_free(buffer);
-        throw app::AppError(QStringLiteral("无法完成文档压缩包：%1").arg(detail));
+        throw core::AppError(QStringLiteral("无法完成文档压缩包：%1").arg(detail));
     }
     QByteArray bytes;
     if (zip_source_open(buffer) == 0) {
@@ -109,18 +109,18 @@ OoxmlPackage OoxmlPackage::fromBytes(const QByteArray& bytes)
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0)
-            throw app::AppError(QStringLiteral("文档压缩包已损坏"));
+            throw core::AppError(QStringLiteral("文档压缩包已损坏"));
         const QString name = QString::fromUtf8(stat.name);
         if (name.endsWith(QLatin1Char('/')))
             continue; // folder entry
         zip_file_t* file = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0);
         if (!file)
-            throw app::AppError(QStringLiteral("无法读取文档部件“%1”").arg(name));
+            throw core::AppError(QStringLiteral("无法读取文档部件“%1”").arg(name));
         QByteArray content(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
         const zip_int64_t read = zip_fread(file, content.data(), stat.size);
         zip_fclose(file);
         if (read != static_cast<zip_int64_t>(stat.size))
-            throw app::AppError(QStringLiteral("无法读取文档部件“%1”").arg(name));
+            throw core::AppError(QStringLiteral("无法读取文档部件“%1”").arg(name));
         package.m_entries.push_back({name, std::move(content)});
     }
     return package;
@@ -130,7 +130,7 @@ OoxmlPackage OoxmlPackage::fromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw app::AppError(QStringLiteral("无法打开文档“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw core::AppError(QStringLiteral("无法打开文档“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return fromBytes(file.readAll());
 }
 
@@ -157,7 +157,7 @@ QByteArray OoxmlPackage::part(const QString& name) const
 {
     const Entry* entry = find(name);
     if (!entry)
-        throw app::AppError(QStringLiteral("文档缺少部件“%1”").arg(name));
+        throw core::AppError(QStringLiteral("文档缺少部件“%1”").arg(name));
     return entry->content;
 }
 
@@ -205,7 +205,7 @@ void saveBytesToFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw app::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw core::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 // --- content types -------------------------------------------------------------------------
@@ -368,7 +368,7 @@ QString OoxmlPackage::mainDocumentPart() const
     for (const Relationship& relationship : relationships(QString()))
         if (relationship.type == QLatin1String(ooxml::kOfficeDocumentRel))
             return resolveTarget(QString(), relationship.target);
-    throw app::AppError(QStringLiteral("文档缺少主文档部件"));
+    throw core::AppError(QStringLiteral("文档缺少主文档部件"));
 }
 
 QString OoxmlPackage::unusedPartName(const QString& wanted) const
@@ -391,14 +391,14 @@ QByteArray packDirectory(const QString& dir)
 {
     const QDir root(QFileInfo(dir).absoluteFilePath()); // relative names are taken against an absolute root
     if (!root.exists())
-        throw app::AppError(QStringLiteral("找不到文件夹“%1”").arg(QDir::toNativeSeparators(dir)));
+        throw core::AppError(QStringLiteral("找不到文件夹“%1”").arg(QDir::toNativeSeparators(dir)));
     QStringList names;
     QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         names << root.relativeFilePath(it.next());
     names.sort();
     if (!names.contains(kContentTypesPart))
-        throw app::AppError(QStringLiteral("文件夹“%1”缺少%2").arg(QDir::toNativeSeparators(dir), kContentTypesPart));
+        throw core::AppError(QStringLiteral("文件夹“%1”缺少%2").arg(QDir::toNativeSeparators(dir), kContentTypesPart));
     names.removeAll(kContentTypesPart);
     names.prepend(kContentTypesPart);
 
@@ -407,7 +407,7 @@ QByteArray packDirectory(const QString& dir)
     for (const QString& name : names) {
         QFile file(root.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
-            throw app::AppError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+            throw core::AppError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         contents.push_back(file.readAll());
     }
     std::vector<std::pair<QString, const QByteArray*>> files;
@@ -419,7 +419,7 @@ QByteArray packDirectory(const QString& dir)
     const OoxmlPackage package = OoxmlPackage::fromBytes(bytes);
     for (const QString& name : names.mid(1))
         if (package.contentTypeOf(name).isEmpty())
-            throw app::AppError(QStringLiteral("“%1”中的部件“%2”没有内容类型").arg(QDir::toNativeSeparators(dir), name));
+            throw core::AppError(QStringLiteral("“%1”中的部件“%2”没有内容类型").arg(QDir::toNativeSeparators(dir), name));
     return bytes;
 }
 

@@ -31,12 +31,12 @@ struct Relationship
 class OoxmlPackage
 {
 public:
-    // Throw app::AppError when the bytes or the file are not a readable zip archive.
+    // Throw core::AppError when the bytes or the file are not a readable zip archive.
     static OoxmlPackage fromBytes(const QByteArray& bytes);
     static OoxmlPackage fromFile(const QString& path);
 
     bool hasPart(const QString& name) const;
-    // Throws app::AppError naming the part when it is missing.
+    // Throws core::AppError naming the part when it is missing.
     QByteArray part(const QString& name) const;
     void setPart(const QString& name, const QByteArray& content);
     void removePart(const QString& name);
@@ -81,12 +81,12 @@ private:
 };
 
 // Writes bytes to a file through a temporary file, so a failed write never leaves half a file;
-// an existing file is replaced. Throws app::AppError.
+// an existing file is replaced. Throws core::AppError.
 void saveBytesToFile(const QString& path, const QByteArray& bytes);
 
 // Zips a folder of unpacked OOXML parts into a package: "[Content_Types].xml" first, then every
 // other file in sorted path order, with fixed time stamps, so the same folder always gives the
-// same bytes. Throws app::AppError when the folder or a file cannot be read.
+// same bytes. Throws core::AppError when the folder or a file cannot be read.
 QByteArray packDirectory(const QString& dir);
 
 } // namespace printing

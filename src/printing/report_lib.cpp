@@ -19,7 +19,7 @@ db::Query& runOnQueryTemp(const QString& sql, const db::Params& params)
 {
     data::TGlobalData* globalData = data::GlobalData();
     if (!globalData || !globalData->QueryTemp)
-        throw app::AppError(QStringLiteral("数据库尚未打开"));
+        throw core::AppError(QStringLiteral("数据库尚未打开"));
     db::Query& query = *globalData->QueryTemp;
     query.close();
     query.clearParams();
@@ -59,13 +59,13 @@ QString LoadPrintTemplate(const QString& name, const QString& ext)
     }
     const QByteArray content = query.field(0).value().toByteArray();
     query.close();
-    const QString path = app::MakeTempFileName(ext);
+    const QString path = core::MakeTempFileName(ext);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
         const QString error = file.errorString();
         file.close();
         removeTemporaryCopy(path);
-        throw app::AppError(QStringLiteral("无法写入临时文件“%1”：%2").arg(QDir::toNativeSeparators(path), error));
+        throw core::AppError(QStringLiteral("无法写入临时文件“%1”：%2").arg(QDir::toNativeSeparators(path), error));
     }
     return path;
 }
@@ -73,7 +73,7 @@ QString LoadPrintTemplate(const QString& name, const QString& ext)
 DocxDocument OpenTemplateDocument(const QString& templatePath, const QString& templateName)
 {
     if (templatePath.isEmpty())
-        throw app::AppError(QStringLiteral("数据库中没有名为“%1”的打印模板").arg(templateName));
+        throw core::AppError(QStringLiteral("数据库中没有名为“%1”的打印模板").arg(templateName));
     struct Cleanup
     {
         QString path;
@@ -100,9 +100,9 @@ QString SafeFileBaseName(const QString& name)
 QString MakeOutputDocName(const QString& baseName)
 {
     const QString base = SafeFileBaseName(baseName);
-    QString path = app::GetWorkFolder() + base + kWordTemplateExt;
+    QString path = core::GetWorkFolder() + base + kWordTemplateExt;
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = app::GetWorkFolder() + base + QString::number(n) + kWordTemplateExt;
+        path = core::GetWorkFolder() + base + QString::number(n) + kWordTemplateExt;
     return path;
 }
 
@@ -115,14 +115,14 @@ QString SaveNewOutputDocument(const DocxDocument& document, const QString& baseN
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
                 continue; // taken since it was named: use the next number
-            throw app::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw core::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         }
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         const QString error = file.errorString();
         file.close();
         if (!written) {
             QFile::remove(path);
-            throw app::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), error));
+            throw core::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), error));
         }
         return path;
     }
@@ -196,7 +196,7 @@ PrintOutcome RunDocumentPrint(const DocumentPrintJob& job, const QString& candid
             job.fill(document);
         outcome.outputPath = SaveNewOutputDocument(document, baseName);
         presenter.present(outcome.outputPath);
-    } catch (const app::AppError& error) {
+    } catch (const core::AppError& error) {
         outcome.errorText = error.message();
     } catch (const db::DbError& error) {
         outcome.errorText = error.message();

@@ -28,7 +28,7 @@ inline const QString kHandFilled = QStringLiteral("（手工填写）");
 QString LoadPrintTemplate(const QString& name, const QString& ext);
 
 // Opens a copy of a Word template file; the copy is removed once it has been read, since the
-// document is filled in memory. Throws app::AppError (with the file's name) when it cannot be
+// document is filled in memory. Throws core::AppError (with the file's name) when it cannot be
 // opened; an empty path names the template as missing.
 DocxDocument OpenTemplateDocument(const QString& templatePath, const QString& templateName);
 
@@ -60,7 +60,7 @@ int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Pa
                         const QString& prefix, int rowCount, const QStringList& fields);
 
 // Inserts column f of the record at position r after the bookmark prefix + f + r, for every record
-// and field. A missing bookmark throws app::AppError naming it. Returns the number of records.
+// and field. A missing bookmark throws core::AppError naming it. Returns the number of records.
 int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params,
                      const QString& prefix, const QStringList& fields);
 

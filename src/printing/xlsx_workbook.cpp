@@ -313,12 +313,12 @@ XlsxWorkbook::XlsxWorkbook(OoxmlPackage package)
         if (relationship.id == firstSheetId)
             m_sheetPart = OoxmlPackage::resolveTarget(m_workbookPart, relationship.target);
     if (m_sheetPart.isEmpty())
-        throw app::AppError(QStringLiteral("工作簿中没有工作表"));
+        throw core::AppError(QStringLiteral("工作簿中没有工作表"));
     xml::load(*m_sheet, m_package.part(m_sheetPart), m_sheetPart);
 
     const QString stylesPart = relationTargetOfType(m_package, m_workbookPart, kStylesRel);
     if (stylesPart.isEmpty())
-        throw app::AppError(QStringLiteral("工作簿缺少样式部件"));
+        throw core::AppError(QStringLiteral("工作簿缺少样式部件"));
     m_styles = std::make_unique<Styles>(m_package, stylesPart);
     m_strings = std::make_unique<SharedStrings>(m_package, m_workbookPart);
     removeCalculationChain();
@@ -361,7 +361,7 @@ void XlsxWorkbook::indexRows()
 {
     pugi::xml_node sheetData = m_sheet->document_element().child("sheetData");
     if (!sheetData)
-        throw app::AppError(QStringLiteral("工作表缺少数据区"));
+        throw core::AppError(QStringLiteral("工作表缺少数据区"));
     int implied = 0;
     for (pugi::xml_node row : sheetData.children("row")) {
         // Rows and cells may leave out their position; give every one an explicit reference.

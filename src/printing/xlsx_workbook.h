@@ -54,7 +54,7 @@ QString cellReference(int row, int column);
 bool parseCellReference(const QString& reference, int& row, int& column);
 
 // An Excel workbook (.xlsx) being filled: its first worksheet, shared strings and styles are held
-// parsed; everything else passes through untouched. Failures throw app::AppError.
+// parsed; everything else passes through untouched. Failures throw core::AppError.
 class XlsxWorkbook
 {
 public:

@@ -13,7 +13,7 @@ void load(pugi::xml_document& document, const QByteArray& bytes, const QString& 
                              pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration,
                              pugi::encoding_utf8);
     if (!result)
-        throw app::AppError(QStringLiteral("文档部件“%1”不是有效的XML：%2").arg(partName, QString::fromUtf8(result.description())));
+        throw core::AppError(QStringLiteral("文档部件“%1”不是有效的XML：%2").arg(partName, QString::fromUtf8(result.description())));
 }
 
 namespace {

@@ -7,7 +7,7 @@
 
 namespace printing::xml {
 
-// Parses a part; throws app::AppError naming `partName` when it is not well-formed XML.
+// Parses a part; throws core::AppError naming `partName` when it is not well-formed XML.
 void load(pugi::xml_document& document, const QByteArray& bytes, const QString& partName);
 // Serialises without reformatting, so text in w:t and cell values keep their exact spacing.
 QByteArray save(const pugi::xml_document& document);

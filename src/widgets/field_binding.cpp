@@ -9,17 +9,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace db {
+namespace widgets {
 
-FieldBinding::FieldBinding(TableCopy* copy, const QString& column, QWidget* editor)
+FieldBinding::FieldBinding(db::TableCopy* copy, const QString& column, QWidget* editor)
     : QObject(editor)
     , m_copy(copy)
     , m_column(column)
     , m_editor(editor)
 {
     editor->setProperty("DataField", column);
-    connect(copy, &RowSource::currentRowChanged, this, &FieldBinding::onRowChanged);
-    connect(copy, &RowSource::rowsChanged, this, &FieldBinding::onRowChanged);
+    connect(copy, &db::RowSource::currentRowChanged, this, &FieldBinding::onRowChanged);
+    connect(copy, &db::RowSource::rowsChanged, this, &FieldBinding::onRowChanged);
 }
 
 void FieldBinding::onRowChanged()
@@ -63,7 +63,7 @@ void FieldBinding::commit()
     m_copy->setValue(m_column, value);
 }
 
-LineEditBinding::LineEditBinding(TableCopy* copy, const QString& column, QLineEdit* edit,
+LineEditBinding::LineEditBinding(db::TableCopy* copy, const QString& column, QLineEdit* edit,
                                  std::function<QString(const QString&)> filter)
     : FieldBinding(copy, column, edit)
     , m_edit(edit)
@@ -89,7 +89,7 @@ LineEditBinding::LineEditBinding(TableCopy* copy, const QString& column, QLineEd
 
 void LineEditBinding::showValue(const QVariant& value)
 {
-    const QString text = variantToText(value);
+    const QString text = db::variantToText(value);
     if (m_edit->text() != text)
         m_edit->setText(text);
 }
@@ -100,7 +100,7 @@ QVariant LineEditBinding::editorValue() const
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-PlainTextBinding::PlainTextBinding(TableCopy* copy, const QString& column, QPlainTextEdit* edit, int maxLength)
+PlainTextBinding::PlainTextBinding(db::TableCopy* copy, const QString& column, QPlainTextEdit* edit, int maxLength)
     : FieldBinding(copy, column, edit)
     , m_edit(edit)
     , m_maxLength(maxLength > 0 ? maxLength : copy->maxLength(column))
@@ -137,7 +137,7 @@ bool PlainTextBinding::eventFilter(QObject* watched, QEvent* event)
 
 void PlainTextBinding::showValue(const QVariant& value)
 {
-    const QString text = variantToText(value);
+    const QString text = db::variantToText(value);
     if (m_edit->toPlainText() != text)
         m_edit->setPlainText(text);
 }
@@ -148,7 +148,7 @@ QVariant PlainTextBinding::editorValue() const
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-ComboTextBinding::ComboTextBinding(TableCopy* copy, const QString& column, QComboBox* combo)
+ComboTextBinding::ComboTextBinding(db::TableCopy* copy, const QString& column, QComboBox* combo)
     : FieldBinding(copy, column, combo)
     , m_combo(combo)
 {
@@ -167,7 +167,7 @@ ComboTextBinding::ComboTextBinding(TableCopy* copy, const QString& column, QComb
 
 void ComboTextBinding::showValue(const QVariant& value)
 {
-    const QString text = variantToText(value);
+    const QString text = db::variantToText(value);
     const int index = m_combo->findText(text);
     if (index >= 0 || !m_combo->isEditable())
         m_combo->setCurrentIndex(index);
@@ -181,7 +181,7 @@ QVariant ComboTextBinding::editorValue() const
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-LookupBinding::LookupBinding(TableCopy* copy, const QString& column, QComboBox* combo)
+LookupBinding::LookupBinding(db::TableCopy* copy, const QString& column, QComboBox* combo)
     : FieldBinding(copy, column, combo)
     , m_combo(combo)
 {
@@ -194,7 +194,7 @@ LookupBinding::LookupBinding(TableCopy* copy, const QString& column, QComboBox* 
 
 void LookupBinding::showValue(const QVariant& value)
 {
-    const bool empty = value.isNull() || !value.isValid() || variantToText(value).isEmpty();
+    const bool empty = value.isNull() || !value.isValid() || db::variantToText(value).isEmpty();
     m_combo->setCurrentIndex(empty ? -1 : m_combo->findData(value.toLongLong()));
 }
 
@@ -204,7 +204,7 @@ QVariant LookupBinding::editorValue() const
     return key.isValid() ? key : QVariant();
 }
 
-DateBinding::DateBinding(TableCopy* copy, const QString& column, NullableDateEdit* edit)
+DateBinding::DateBinding(db::TableCopy* copy, const QString& column, NullableDateEdit* edit)
     : FieldBinding(copy, column, edit)
     , m_edit(edit)
 {
@@ -223,7 +223,7 @@ void DateBinding::showValue(const QVariant& value)
     else if (value.typeId() == QMetaType::QDate)
         m_edit->setDate(value.toDate());
     else
-        m_edit->setDate(NullableDateEdit::parse(variantToText(value)));
+        m_edit->setDate(NullableDateEdit::parse(db::variantToText(value)));
 }
 
 QVariant DateBinding::editorValue() const
@@ -232,4 +232,4 @@ QVariant DateBinding::editorValue() const
     return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
 }
 
-} // namespace db
+} // namespace widgets

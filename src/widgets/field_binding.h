@@ -13,9 +13,12 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace db {
+class TableCopy;
+}
+
+namespace widgets {
 
 class NullableDateEdit;
-class TableCopy;
 
 // One editor bound to a column of a table copy's current row.
 //
@@ -28,9 +31,9 @@ class FieldBinding : public QObject
 {
     Q_OBJECT
 public:
-    FieldBinding(TableCopy* copy, const QString& column, QWidget* editor);
+    FieldBinding(db::TableCopy* copy, const QString& column, QWidget* editor);
 
-    TableCopy* copy() const { return m_copy; }
+    db::TableCopy* copy() const { return m_copy; }
     const QString& column() const { return m_column; }
     QWidget* editor() const { return m_editor; }
 
@@ -55,7 +58,7 @@ protected:
 private:
     void onRowChanged();
 
-    TableCopy* m_copy;
+    db::TableCopy* m_copy;
     QString m_column;
     QPointer<QWidget> m_editor;
     bool m_userModified = false;
@@ -69,7 +72,7 @@ class LineEditBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    LineEditBinding(TableCopy* copy, const QString& column, QLineEdit* edit,
+    LineEditBinding(db::TableCopy* copy, const QString& column, QLineEdit* edit,
                     std::function<QString(const QString&)> filter = {});
 
 protected:
@@ -86,7 +89,7 @@ class PlainTextBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    PlainTextBinding(TableCopy* copy, const QString& column, QPlainTextEdit* edit, int maxLength = 0);
+    PlainTextBinding(db::TableCopy* copy, const QString& column, QPlainTextEdit* edit, int maxLength = 0);
 
 protected:
     void showValue(const QVariant& value) override;
@@ -105,7 +108,7 @@ class ComboTextBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    ComboTextBinding(TableCopy* copy, const QString& column, QComboBox* combo);
+    ComboTextBinding(db::TableCopy* copy, const QString& column, QComboBox* combo);
 
 protected:
     void showValue(const QVariant& value) override;
@@ -120,7 +123,7 @@ class LookupBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    LookupBinding(TableCopy* copy, const QString& column, QComboBox* combo);
+    LookupBinding(db::TableCopy* copy, const QString& column, QComboBox* combo);
 
 protected:
     void showValue(const QVariant& value) override;
@@ -135,7 +138,7 @@ class DateBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    DateBinding(TableCopy* copy, const QString& column, NullableDateEdit* edit);
+    DateBinding(db::TableCopy* copy, const QString& column, NullableDateEdit* edit);
 
 protected:
     void showValue(const QVariant& value) override;
@@ -145,4 +148,4 @@ private:
     NullableDateEdit* m_edit;
 };
 
-} // namespace db
+} // namespace widgets

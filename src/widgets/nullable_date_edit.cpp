@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace db {
+namespace widgets {
 
 namespace {
 
@@ -122,4 +122,4 @@ void NullableDateEdit::choose(const QDate& date)
     m_edit->setFocus();
 }
 
-} // namespace db
+} // namespace widgets

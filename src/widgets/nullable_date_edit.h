@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace db {
+namespace widgets {
 
 // A date box that can be empty: a text box (yyyy-MM-dd) with a calendar drop-down. Typed text is
 // checked when the box is left: a date in one of the usual forms is taken; anything else empties
@@ -61,4 +61,4 @@ private:
     bool m_warnInvalid = true;
 };
 
-} // namespace db
+} // namespace widgets

@@ -9,9 +9,9 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
-namespace db {
+namespace widgets {
 
-RowSourceModel::RowSourceModel(RowSource* source, QVector<GridColumn> columns, QObject* parent)
+RowSourceModel::RowSourceModel(db::RowSource* source, QVector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent)
     , m_source(source)
     , m_columns(std::move(columns))
@@ -21,12 +21,12 @@ RowSourceModel::RowSourceModel(RowSource* source, QVector<GridColumn> columns, Q
             column.title = column.field;
     }
     resolveColumns();
-    connect(source, &RowSource::rowsChanged, this, [this] {
+    connect(source, &db::RowSource::rowsChanged, this, [this] {
         beginResetModel();
         resolveColumns();
         endResetModel();
     });
-    connect(source, &RowSource::currentRowChanged, this, [this] {
+    connect(source, &db::RowSource::currentRowChanged, this, [this] {
         // The current row may be showing values being edited.
         const int row = m_source ? m_source->currentRow() : -1;
         for (int changed : {m_shownCurrentRow, row}) {
@@ -61,7 +61,7 @@ QString RowSourceModel::displayText(const QVariant& value)
         return dateTime.time() == QTime(0, 0) ? dateTime.toString(QStringLiteral("yyyy-MM-dd"))
                                               : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    return variantToText(value);
+    return db::variantToText(value);
 }
 
 QVariant RowSourceModel::data(const QModelIndex& index, int role) const
@@ -96,7 +96,7 @@ GridBinding::GridBinding(QTableView* view, RowSourceModel* model, std::function<
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onViewRowChanged(current); });
     connect(model, &QAbstractItemModel::modelReset, this, &GridBinding::selectSourceRow);
-    connect(model->source(), &RowSource::currentRowChanged, this, &GridBinding::selectSourceRow);
+    connect(model->source(), &db::RowSource::currentRowChanged, this, &GridBinding::selectSourceRow);
     selectSourceRow();
 }
 
@@ -148,11 +148,11 @@ void GridBinding::onViewRowChanged(const QModelIndex& current)
         return;
     try {
         m_model->source()->setCurrentRow(current.row());
-    } catch (const DbError& error) {
+    } catch (const db::DbError& error) {
         if (m_onError)
             m_onError(error.message());
         selectSourceRow();
     }
 }
 
-} // namespace db
+} // namespace widgets

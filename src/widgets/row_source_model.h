@@ -10,7 +10,7 @@
 
 class QTableView;
 
-namespace db {
+namespace widgets {
 
 // A grid column: the field it shows, its title and its width in characters (0: as wide as needed).
 struct GridColumn
@@ -26,9 +26,9 @@ class RowSourceModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    RowSourceModel(RowSource* source, QVector<GridColumn> columns, QObject* parent = nullptr);
+    RowSourceModel(db::RowSource* source, QVector<GridColumn> columns, QObject* parent = nullptr);
 
-    RowSource* source() const { return m_source; }
+    db::RowSource* source() const { return m_source; }
     const QVector<GridColumn>& columns() const { return m_columns; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,7 +42,7 @@ public:
 private:
     void resolveColumns();
 
-    QPointer<RowSource> m_source;
+    QPointer<db::RowSource> m_source;
     QVector<GridColumn> m_columns;
     QVector<int> m_sourceColumns; // field index in the source, -1 when absent
     int m_shownCurrentRow = -1;
@@ -74,4 +74,4 @@ private:
     bool m_sizesColumns = false;
 };
 
-} // namespace db
+} // namespace widgets

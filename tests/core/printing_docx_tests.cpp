@@ -167,11 +167,11 @@ TEST(DocxBookmarks, MissingBookmarkThrowsNamingIt)
     try {
         document.insertTextAfterBookmark(QStringLiteral("院士意见6"), QStringLiteral("text"));
         FAIL() << "no error";
-    } catch (const app::AppError& error) {
+    } catch (const core::AppError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("院士意见6")));
     }
-    EXPECT_THROW(document.deleteBookmarkRows(QStringLiteral("无")), app::AppError);
-    EXPECT_THROW(document.insertDocumentAtBookmark(QStringLiteral("无"), {}), app::AppError);
+    EXPECT_THROW(document.deleteBookmarkRows(QStringLiteral("无")), core::AppError);
+    EXPECT_THROW(document.insertDocumentAtBookmark(QStringLiteral("无"), {}), core::AppError);
 }
 
 TEST(DocxBookmarks, DeletesTheRowOfTheBookmarkAndTheRowAfterIt)
@@ -205,7 +205,7 @@ TEST(DocxBookmarks, DeletingEveryRowRemovesTheTable)
 TEST(DocxBookmarks, BookmarkOutsideATableCannotDeleteRows)
 {
     DocxDocument document = DocxDocument::fromBytes(makeDocx(bookmarkParagraph(QStringLiteral("b"), 1)));
-    EXPECT_THROW(document.deleteBookmarkRows(QStringLiteral("b")), app::AppError);
+    EXPECT_THROW(document.deleteBookmarkRows(QStringLiteral("b")), core::AppError);
 }
 
 // --- inserting a document -------------------------------------------------------------------

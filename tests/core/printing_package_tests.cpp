@@ -56,10 +56,10 @@ TEST(PackDirectory, RefusesPartsWithoutAContentTypeAndFoldersWithoutTypes)
     QTemporaryDir dir;
     const QString root = unpackedTemplate(dir);
     writeFile(root + QStringLiteral("/word/media/image1.png"), "png");
-    EXPECT_THROW(packDirectory(root), app::AppError);
+    EXPECT_THROW(packDirectory(root), core::AppError);
     QFile::remove(root + QStringLiteral("/[Content_Types].xml"));
-    EXPECT_THROW(packDirectory(root), app::AppError);
-    EXPECT_THROW(packDirectory(dir.filePath(QStringLiteral("没有"))), app::AppError);
+    EXPECT_THROW(packDirectory(root), core::AppError);
+    EXPECT_THROW(packDirectory(dir.filePath(QStringLiteral("没有"))), core::AppError);
 }
 
 TEST(OoxmlPackageParts, RoundTripsPartsContentTypesAndRelationships)
@@ -92,7 +92,7 @@ TEST(OoxmlPackageParts, RoundTripsPartsContentTypesAndRelationships)
     EXPECT_TRUE(changed.relationships(QStringLiteral("word/document.xml")).empty());
     EXPECT_TRUE(changed.contentTypeOf(QStringLiteral("word/extra.xml")).isEmpty());
     EXPECT_FALSE(changed.hasPart(QStringLiteral("word/media/图.png")));
-    EXPECT_THROW(changed.part(QStringLiteral("word/media/图.png")), app::AppError);
+    EXPECT_THROW(changed.part(QStringLiteral("word/media/图.png")), core::AppError);
 }
 
 TEST(OoxmlPackageParts, ResolvesTargetsAndRelationshipPartNames)
@@ -114,6 +114,6 @@ TEST(OoxmlPackageParts, ResolvesTargetsAndRelationshipPartNames)
 
 TEST(OoxmlPackageParts, RejectsBytesThatAreNotAnArchive)
 {
-    EXPECT_THROW(OoxmlPackage::fromBytes(QByteArray("not a zip file")), app::AppError);
-    EXPECT_THROW(OoxmlPackage::fromFile(QStringLiteral("/nonexistent/file.docx")), app::AppError);
+    EXPECT_THROW(OoxmlPackage::fromBytes(QByteArray("not a zip file")), core::AppError);
+    EXPECT_THROW(OoxmlPackage::fromFile(QStringLiteral("/nonexistent/file.docx")), core::AppError);
 }

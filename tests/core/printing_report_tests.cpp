@@ -39,8 +39,8 @@ protected:
     {
         data::setGlobalData(nullptr);
         m_data.reset();
-        for (const QString& path : QDir(app::GetWorkFolder()).entryList({m_unique + QLatin1Char('*')}, QDir::Files))
-            QFile::remove(QDir(app::GetWorkFolder()).filePath(path));
+        for (const QString& path : QDir(core::GetWorkFolder()).entryList({m_unique + QLatin1Char('*')}, QDir::Files))
+            QFile::remove(QDir(core::GetWorkFolder()).filePath(path));
         qputenv("Temp", m_oldTemp.toLocal8Bit());
     }
 
@@ -118,7 +118,7 @@ TEST_F(PrintingDatabaseTest, OpeningATemplateCopyRemovesIt)
     const DocxDocument document = OpenTemplateDocument(path, QStringLiteral("t"));
     EXPECT_EQ(document.plainText(), QStringLiteral("x"));
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
-    EXPECT_THROW(OpenTemplateDocument(QString(), QStringLiteral("t")), app::AppError);
+    EXPECT_THROW(OpenTemplateDocument(QString(), QStringLiteral("t")), core::AppError);
 }
 
 // --- output names ---------------------------------------------------------------------------
@@ -126,7 +126,7 @@ TEST_F(PrintingDatabaseTest, OpeningATemplateCopyRemovesIt)
 TEST_F(PrintingDatabaseTest, OutputNamesAreNumberedAndReusedAfterDeletion)
 {
     const QString base = candidate() + QStringLiteral("的提名书");
-    const QString folder = app::GetWorkFolder();
+    const QString folder = core::GetWorkFolder();
     const DocxDocument document = DocxDocument::fromBytes(makeDocx(paragraph(QStringLiteral("x"))));
 
     const QString first = SaveNewOutputDocument(document, base);
@@ -228,7 +228,7 @@ TEST_F(PrintingDatabaseTest, BookmarkRowsReceiveWholeValuesAndAMissingSlotFails)
         FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {}, QStringLiteral("院士"),
                          {QStringLiteral("意见")});
         FAIL() << "no error for the missing slot";
-    } catch (const app::AppError& error) {
+    } catch (const core::AppError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("院士意见3")));
     }
     EXPECT_FALSE(data::GlobalData()->QueryTemp->isOpen());
@@ -252,14 +252,14 @@ TEST_F(PrintingDatabaseTest, PrintSavesFilledDocumentUnderTheCandidatesNameAndPr
 
     const PrintOutcome outcome = RunDocumentPrint(job, candidate(), presenter);
     ASSERT_TRUE(outcome.succeeded()) << outcome.errorText.toStdString();
-    EXPECT_EQ(outcome.outputPath, app::GetWorkFolder() + candidate() + QStringLiteral("的提名书.docx"));
+    EXPECT_EQ(outcome.outputPath, core::GetWorkFolder() + candidate() + QStringLiteral("的提名书.docx"));
     EXPECT_EQ(presenter.presented, QStringList{outcome.outputPath});
     EXPECT_EQ(DocxDocument::open(outcome.outputPath).plainText(),
               candidate() + QLatin1Char('/') + statement + QStringLiteral("\n成就正文\n"));
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
 
     EXPECT_EQ(RunDocumentPrint(job, candidate(), presenter).outputPath,
-              app::GetWorkFolder() + candidate() + QStringLiteral("的提名书2.docx"));
+              core::GetWorkFolder() + candidate() + QStringLiteral("的提名书2.docx"));
 }
 
 TEST_F(PrintingDatabaseTest, FailedPrintsReportTheirCaptionAndLeaveNoOutputFile)
@@ -286,7 +286,7 @@ TEST_F(PrintingDatabaseTest, FailedPrintsReportTheirCaptionAndLeaveNoOutputFile)
         EXPECT_TRUE(outcome.errorText.contains(c.errorNames)) << outcome.errorText.toStdString();
         EXPECT_TRUE(outcome.outputPath.isEmpty());
         EXPECT_TRUE(presenter.presented.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(app::GetWorkFolder() + candidate() + QStringLiteral("的提名意见.docx")));
+        EXPECT_FALSE(QFileInfo::exists(core::GetWorkFolder() + candidate() + QStringLiteral("的提名意见.docx")));
         EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
     }
 }

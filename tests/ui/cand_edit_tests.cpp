@@ -132,7 +132,7 @@ public:
         SetTabCaption(QStringLiteral("所属党派"));
         SetTabDataSet(DataSet(QStringLiteral("DSParty")), 2);
         EndMonth = new candidates::TMonthEdit(this, 1);
-        Bind<db::LineEditBinding>(TabDataSet(), QStringLiteral("截止日期"), EndMonth);
+        Bind<widgets::LineEditBinding>(TabDataSet(), QStringLiteral("截止日期"), EndMonth);
     }
     candidates::TMonthEdit* EndMonth;
 };

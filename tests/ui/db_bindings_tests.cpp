@@ -46,7 +46,7 @@ protected:
 TEST_F(BindingTest, TypedTextIsWrittenWhenTheEditorFinishesAndFilteredKeepingTheCursor)
 {
     QLineEdit edit;
-    db::LineEditBinding binding(m_copy.get(), QStringLiteral("姓名"), &edit, [](const QString& text) {
+    widgets::LineEditBinding binding(m_copy.get(), QStringLiteral("姓名"), &edit, [](const QString& text) {
         QString result = text;
         return result.remove(QLatin1Char(' '));
     });
@@ -72,7 +72,7 @@ TEST_F(BindingTest, TypedTextIsWrittenWhenTheEditorFinishesAndFilteredKeepingThe
 TEST_F(BindingTest, UnwrittenInputSurvivesOtherColumnsChangingButNotARevert)
 {
     QLineEdit edit;
-    db::LineEditBinding binding(m_copy.get(), QStringLiteral("姓名"), &edit);
+    widgets::LineEditBinding binding(m_copy.get(), QStringLiteral("姓名"), &edit);
     edit.setCursorPosition(2);
     typeText(&edit, QStringLiteral("丰"));
     m_copy->setValue(QStringLiteral("民族ID"), 3);
@@ -88,7 +88,7 @@ TEST_F(BindingTest, ALookupWritesTheChosenKey)
     combo.addItem(QStringLiteral("汉族"), 1);
     combo.addItem(QStringLiteral("蒙古族"), 2);
     combo.addItem(QStringLiteral("回族"), 3);
-    db::LookupBinding binding(m_copy.get(), QStringLiteral("民族ID"), &combo);
+    widgets::LookupBinding binding(m_copy.get(), QStringLiteral("民族ID"), &combo);
     EXPECT_EQ(combo.currentText(), QStringLiteral("汉族"));
     combo.setCurrentIndex(2);
     Q_EMIT combo.activated(2);
@@ -98,9 +98,9 @@ TEST_F(BindingTest, ALookupWritesTheChosenKey)
 TEST_F(BindingTest, TheGridFollowsTheCopyAndARefusedMoveKeepsTheRow)
 {
     QTableView view;
-    db::RowSourceModel model(m_copy.get(), {{QStringLiteral("序号")}, {QStringLiteral("姓名"), QStringLiteral("名字")}});
+    widgets::RowSourceModel model(m_copy.get(), {{QStringLiteral("序号")}, {QStringLiteral("姓名"), QStringLiteral("名字")}});
     QStringList errors;
-    db::GridBinding binding(&view, &model, [&](const QString& message) { errors << message; });
+    widgets::GridBinding binding(&view, &model, [&](const QString& message) { errors << message; });
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("名字"));
     EXPECT_EQ(view.currentIndex().row(), 0);
 
@@ -125,15 +125,15 @@ namespace {
 
 TEST(DateEdit, TypedDatesAreCheckedAndTheCalendarNeverOverwrites)
 {
-    db::NullableDateEdit edit;
+    widgets::NullableDateEdit edit;
     QList<QDate> edited;
     QStringList invalid;
-    QObject::connect(&edit, &db::NullableDateEdit::dateEdited, [&](const QDate& date) { edited << date; });
-    QObject::connect(&edit, &db::NullableDateEdit::invalidInput, [&](const QString& text) { invalid << text; });
+    QObject::connect(&edit, &widgets::NullableDateEdit::dateEdited, [&](const QDate& date) { edited << date; });
+    QObject::connect(&edit, &widgets::NullableDateEdit::invalidInput, [&](const QString& text) { invalid << text; });
 
     for (const char* text : {"1960-05-04", "1960/5/4", "1960.5.4", "19600504"})
-        EXPECT_EQ(db::NullableDateEdit::parse(QString::fromLatin1(text)), QDate(1960, 5, 4)) << text;
-    EXPECT_FALSE(db::NullableDateEdit::parse(QStringLiteral("1960-02-30")).isValid());
+        EXPECT_EQ(widgets::NullableDateEdit::parse(QString::fromLatin1(text)), QDate(1960, 5, 4)) << text;
+    EXPECT_FALSE(widgets::NullableDateEdit::parse(QStringLiteral("1960-02-30")).isValid());
 
     edit.lineEdit()->setText(QStringLiteral("1960/5/4"));
     Q_EMIT edit.lineEdit()->editingFinished();

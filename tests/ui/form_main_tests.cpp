@@ -281,7 +281,7 @@ TEST_F(FormMainTest, FailuresLeaveTheTabsAsTheyWere)
     try {
         main->NewPage("不存在", 1, false);
         FAIL() << "expected an error";
-    } catch (const AppError& error) {
+    } catch (const core::AppError& error) {
         EXPECT_EQ(error.message(), "未找到页面: 不存在");
     }
     EXPECT_THROW(main->ShowPage("失败", false), std::runtime_error);

@@ -177,7 +177,7 @@ TEST(GeneralErrorHandlerTest, ShowsTheErrorTextAndGoesOn)
     };
     const Case cases[] = {
         {[] { throw db::DbError("无法打开数据库: file is not a database"); }, "无法打开数据库: file is not a database"},
-        {[] { throw AppError("无法创建文件夹"); }, "无法创建文件夹"},
+        {[] { throw core::AppError("无法创建文件夹"); }, "无法创建文件夹"},
         {[] { throw std::runtime_error("未找到页面: 某页"); }, "未找到页面: 某页"},
     };
     ThrowingObject receiver;

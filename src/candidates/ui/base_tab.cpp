@@ -59,7 +59,7 @@ void TBaseTab::SetTabDataSet(db::TableCopy* table, int maxRecord)
 
 bool TBaseTab::ValueModified() const
 {
-    for (const db::FieldBinding* binding : m_bindings) {
+    for (const widgets::FieldBinding* binding : m_bindings) {
         if (binding->isUserModified())
             return true;
     }
@@ -68,13 +68,13 @@ bool TBaseTab::ValueModified() const
 
 void TBaseTab::CommitEditors()
 {
-    for (db::FieldBinding* binding : m_bindings)
+    for (widgets::FieldBinding* binding : m_bindings)
         binding->commit();
 }
 
 void TBaseTab::RevertEditors()
 {
-    for (db::FieldBinding* binding : m_bindings)
+    for (widgets::FieldBinding* binding : m_bindings)
         binding->load();
 }
 

@@ -9,9 +9,11 @@ class QAction;
 class QComboBox;
 
 namespace db {
-class FieldBinding;
 class TableCopy;
-} // namespace db
+}
+namespace widgets {
+class FieldBinding;
+}
 
 namespace candidates {
 
@@ -72,7 +74,7 @@ protected:
 
 private:
     QVector<db::TableCopy*> m_dataSets;
-    QVector<db::FieldBinding*> m_bindings;
+    QVector<widgets::FieldBinding*> m_bindings;
     QString FTabCaption;
     db::TableCopy* FTabDataSet = nullptr;
     int FMaxRecord = 10;

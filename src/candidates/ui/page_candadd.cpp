@@ -68,7 +68,7 @@ void TPageCandAdd::BuildLayout()
     CBGender->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CBGender->setCurrentIndex(-1);
 
-    DEBirthday = new db::NullableDateEdit(group);
+    DEBirthday = new widgets::NullableDateEdit(group);
     DEBirthday->setObjectName(QStringLiteral("DEBirthday"));
     DEBirthday->setPopupButtonsVisible(false);
     DEBirthday->setEmptyPopupDate(QDate(1950, 1, 1));
@@ -125,7 +125,7 @@ NewCandidate TPageCandAdd::Entered() const
     NewCandidate candidate;
     candidate.name = TEName->text();
     candidate.gender = CBGender->currentText();
-    candidate.birthday = db::NullableDateEdit::parse(DEBirthday->lineEdit()->text()); // as it stands in the box
+    candidate.birthday = widgets::NullableDateEdit::parse(DEBirthday->lineEdit()->text()); // as it stands in the box
     candidate.idType = CBIDType->currentText();
     candidate.idNumber = TEIDNumber->text();
     candidate.departmentId = LCBDep->currentIndex() >= 0 ? LCBDep->currentData().toLongLong() : 0;

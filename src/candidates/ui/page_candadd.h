@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace db {
+namespace widgets {
 class NullableDateEdit;
 }
 
@@ -39,7 +39,7 @@ public:
 
     QLineEdit* TEName = nullptr;
     QComboBox* CBGender = nullptr;
-    db::NullableDateEdit* DEBirthday = nullptr;
+    widgets::NullableDateEdit* DEBirthday = nullptr;
     TCloseUpComboBox* CBIDType = nullptr;
     QLineEdit* TEIDNumber = nullptr;
     QComboBox* LCBDep = nullptr;

@@ -128,14 +128,14 @@ void TPageCandEdit::BuildHeader()
     TEName = new QLineEdit(this);
     TEName->setObjectName(QStringLiteral("TEName"));
     QLabel* nameLabel = CaptionLabel(QStringLiteral("姓名"), TEName, this);
-    m_headerBindings << new db::LineEditBinding(candidate, QStringLiteral("姓名"), TEName, removeSpaces);
+    m_headerBindings << new widgets::LineEditBinding(candidate, QStringLiteral("姓名"), TEName, removeSpaces);
 
     LCBPretendDep = new QComboBox(this);
     LCBPretendDep->setObjectName(QStringLiteral("LCBPretendDep"));
     LCBPretendDep->setMaxVisibleItems(9);
     FillComboBox(LCBPretendDep, QStringLiteral("SELECT ID, 名称 AS Name FROM 字典学部 ORDER BY 编码"), QString());
     QLabel* divisionLabel = CaptionLabel(QStringLiteral("拟提名学部"), LCBPretendDep, this);
-    m_headerBindings << new db::LookupBinding(candidate, QStringLiteral("拟提名学部ID"), LCBPretendDep);
+    m_headerBindings << new widgets::LookupBinding(candidate, QStringLiteral("拟提名学部ID"), LCBPretendDep);
 
     auto* header = new QHBoxLayout;
     header->addWidget(LabelReceiptNo);
@@ -176,7 +176,7 @@ bool TPageCandEdit::ActionSaveUpdate() const
         if (tab->ValueModified())
             return true;
     }
-    for (const db::FieldBinding* binding : m_headerBindings) {
+    for (const widgets::FieldBinding* binding : m_headerBindings) {
         if (binding->isUserModified())
             return true;
     }
@@ -194,7 +194,7 @@ void TPageCandEdit::UpdateActions()
 
 void TPageCandEdit::CommitEditors()
 {
-    for (db::FieldBinding* binding : m_headerBindings)
+    for (widgets::FieldBinding* binding : m_headerBindings)
         binding->commit();
     for (TBaseTab* tab : m_tabs)
         tab->CommitEditors();
@@ -211,7 +211,7 @@ void TPageCandEdit::ActionSaveExecute()
 void TPageCandEdit::ActionCancelExecute()
 {
     m_dossier->cancel();
-    for (db::FieldBinding* binding : m_headerBindings)
+    for (widgets::FieldBinding* binding : m_headerBindings)
         binding->load();
     for (TBaseTab* tab : m_tabs)
         tab->RevertEditors();

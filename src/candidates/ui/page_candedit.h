@@ -13,9 +13,11 @@ class QPushButton;
 class QTabWidget;
 
 namespace db {
-class FieldBinding;
 class TableCopy;
-} // namespace db
+}
+namespace widgets {
+class FieldBinding;
+}
 
 namespace candidates {
 
@@ -58,7 +60,7 @@ private:
 
     std::unique_ptr<CandidateDossier> m_dossier;
     QVector<TBaseTab*> m_tabs;
-    QVector<db::FieldBinding*> m_headerBindings;
+    QVector<widgets::FieldBinding*> m_headerBindings;
 };
 
 } // namespace candidates

@@ -64,7 +64,7 @@ void TPageCandList::BuildLayout()
     DBGrid1 = new QTableView(group);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("候选人列表"));
-    m_model = new db::RowSourceModel(QueryCandList,
+    m_model = new widgets::RowSourceModel(QueryCandList,
                                      {{QStringLiteral("姓名"), {}, 10},
                                       {QStringLiteral("性别")},
                                       {QStringLiteral("出生日期"), {}, 10},
@@ -72,7 +72,7 @@ void TPageCandList::BuildLayout()
                                       {QStringLiteral("证件号码"), {}, 18},
                                       {QStringLiteral("拟提名学部"), {}, 28}},
                                      this);
-    auto* binding = new db::GridBinding(DBGrid1, m_model);
+    auto* binding = new widgets::GridBinding(DBGrid1, m_model);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();

@@ -7,8 +7,10 @@ class QTableView;
 
 namespace db {
 class Query;
+}
+namespace widgets {
 class RowSourceModel;
-} // namespace db
+}
 
 namespace candidates {
 
@@ -42,7 +44,7 @@ private:
     void cxButtonClearClick();
     void ReopenList();
 
-    db::RowSourceModel* m_model = nullptr;
+    widgets::RowSourceModel* m_model = nullptr;
 };
 
 } // namespace candidates

@@ -92,7 +92,7 @@ void TPopUpMonthEdit::SetEditValue(const QString& value)
     hide();
     if (!m_edit)
         return;
-    if (auto* binding = m_edit->findChild<db::FieldBinding*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* binding = m_edit->findChild<widgets::FieldBinding*>(QString(), Qt::FindDirectChildrenOnly))
         binding->applyUserValue(value);
     else
         m_edit->setText(value);

@@ -8,7 +8,7 @@ namespace printing {
 class DesktopPresenter : public DocumentPresenter
 {
 public:
-    // Throws app::AppError when the desktop cannot open the file.
+    // Throws core::AppError when the desktop cannot open the file.
     void present(const QString& path) override;
 };
 
