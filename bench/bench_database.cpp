@@ -34,8 +34,9 @@ void insertCandidate(db::Connection& connection, int number)
 {
     const QString uuid = newUuid();
     connection.execute(
-        QStringLiteral("INSERT INTO 候选人 (姓名, 性别, 证件类型, 证件号码, 拟提名学部ID, 增选年度, 提名渠道ID, 候选人UUID) "
-                       "VALUES (:name, '男', '身份证', :number, 1, '2017', 1, :uuid)"),
+        QStringLiteral(
+            "INSERT INTO 候选人 (姓名, 性别, 证件类型, 证件号码, 拟提名学部ID, 增选年度, 提名渠道ID, 候选人UUID) "
+            "VALUES (:name, '男', '身份证', :number, 1, '2017', 1, :uuid)"),
         {{QStringLiteral("name"), QStringLiteral("候选人%1").arg(number)},
          {QStringLiteral("number"), QStringLiteral("11010519700101%1").arg(number, 4, 10, QLatin1Char('0'))},
          {QStringLiteral("uuid"), uuid}});

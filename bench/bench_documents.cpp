@@ -38,28 +38,32 @@ QString repeated(const QString& text, int times)
     return result;
 }
 
-void addRows(Replacements& replacements, const QString& prefix, int rows, const QList<std::pair<QString, QString>>& fields)
+void addRows(Replacements& replacements, const QString& prefix, int rows,
+             const QList<std::pair<QString, QString>>& fields)
 {
     for (int row = 0; row < rows; ++row)
         for (const auto& [field, value] : fields)
             replacements.emplace_back(QStringLiteral("$%1$%2%3$").arg(prefix, field).arg(row),
-                                      field == QStringLiteral("序号")      ? QString::number(row + 1)
-                                      : value.contains(QLatin1String("%1")) ? value.arg(row + 1)
-                                                                            : value);
+                                      field == QStringLiteral("序号")           ? QString::number(row + 1)
+                                          : value.contains(QLatin1String("%1")) ? value.arg(row + 1)
+                                                                                : value);
 }
 
 // Every placeholder of the personal information form with a realistic value; every row set full.
 Replacements fullDossier()
 {
-    const QString award = QStringLiteral("面向复杂工程结构的多尺度计算理论与方法（第%1项），国家自然科学奖，二等奖，排名：1，2015年，"
-                                         "证书号码：2015-Z-103-2-01-R01，主要合作者：李明、王芳、赵强。");
-    const QString contribution = repeated(QStringLiteral("提出了多尺度耦合计算的新方法，解决了工程结构长期服役性能预测的关键难题；"), 3);
+    const QString award
+        = QStringLiteral("面向复杂工程结构的多尺度计算理论与方法（第%1项），国家自然科学奖，二等奖，排名：1，2015年，"
+                         "证书号码：2015-Z-103-2-01-R01，主要合作者：李明、王芳、赵强。");
+    const QString contribution
+        = repeated(QStringLiteral("提出了多尺度耦合计算的新方法，解决了工程结构长期服役性能预测的关键难题；"), 3);
     Replacements r{
         {QStringLiteral("$候$姓名$"), QStringLiteral("欧阳明远")},
         {QStringLiteral("$候$性别$"), QStringLiteral("男")},
         {QStringLiteral("$候$出生日期$"), QStringLiteral("1962/3/15")},
         {QStringLiteral("$候$民族$"), QStringLiteral("汉族")},
-        {QStringLiteral("$候$学风道德$"), repeated(QStringLiteral("本人恪守学术道德规范，无任何违反科学道德的情况。"), 4)},
+        {QStringLiteral("$候$学风道德$"),
+         repeated(QStringLiteral("本人恪守学术道德规范，无任何违反科学道德的情况。"), 4)},
         {QStringLiteral("$候$领导干部$"), QStringLiteral(" ")},
         {QStringLiteral("$候$机关干部$"), QStringLiteral("无")},
         {QStringLiteral("$候$军队干部$"), QStringLiteral("无")},
@@ -87,25 +91,29 @@ Replacements fullDossier()
         {QStringLiteral("$候$单位邮编$"), QStringLiteral("215123")},
         {QStringLiteral("$候$单位$"), QStringLiteral("0512-66880000")},
     };
-    addRows(r, QStringLiteral("学"), 6, {{QStringLiteral("起止年月"), QStringLiteral("1978.9-1982.7")},
-                                         {QStringLiteral("学校"), QStringLiteral("清源大学（第%1段）")},
-                                         {QStringLiteral("专业"), QStringLiteral("工程力学")},
-                                         {QStringLiteral("学位"), QStringLiteral("博士")}});
-    addRows(r, QStringLiteral("经"), 10, {{QStringLiteral("起止年月"), QStringLiteral("1990.3-至今")},
-                                          {QStringLiteral("工作单位"), QStringLiteral("东吴理工大学力学系（第%1段）")},
-                                          {QStringLiteral("职务职称"), QStringLiteral("系主任/教授/教授")}});
-    addRows(r, QStringLiteral("兼"), 6, {{QStringLiteral("起止年月"), QStringLiteral("2010.1-至今")},
-                                         {QStringLiteral("团体名称"), QStringLiteral("中华力学学会（第%1项）")},
-                                         {QStringLiteral("兼职职称"), QStringLiteral("常务理事")}});
+    addRows(r, QStringLiteral("学"), 6,
+            {{QStringLiteral("起止年月"), QStringLiteral("1978.9-1982.7")},
+             {QStringLiteral("学校"), QStringLiteral("清源大学（第%1段）")},
+             {QStringLiteral("专业"), QStringLiteral("工程力学")},
+             {QStringLiteral("学位"), QStringLiteral("博士")}});
+    addRows(r, QStringLiteral("经"), 10,
+            {{QStringLiteral("起止年月"), QStringLiteral("1990.3-至今")},
+             {QStringLiteral("工作单位"), QStringLiteral("东吴理工大学力学系（第%1段）")},
+             {QStringLiteral("职务职称"), QStringLiteral("系主任/教授/教授")}});
+    addRows(r, QStringLiteral("兼"), 6,
+            {{QStringLiteral("起止年月"), QStringLiteral("2010.1-至今")},
+             {QStringLiteral("团体名称"), QStringLiteral("中华力学学会（第%1项）")},
+             {QStringLiteral("兼职职称"), QStringLiteral("常务理事")}});
     const QList<std::pair<QString, QString>> records{{QStringLiteral("序号"), QString()},
                                                      {QStringLiteral("基本信息"), award},
                                                      {QStringLiteral("作用贡献"), contribution}};
     addRows(r, QStringLiteral("科"), 6, records);
     addRows(r, QStringLiteral("专"), 6, records);
     addRows(r, QStringLiteral("论"), 10, records);
-    addRows(r, QStringLiteral("成"), 5, {{QStringLiteral("序号"), QString()},
-                                         {QStringLiteral("简介"), award},
-                                         {QStringLiteral("作用贡献"), contribution}});
+    addRows(r, QStringLiteral("成"), 5,
+            {{QStringLiteral("序号"), QString()},
+             {QStringLiteral("简介"), award},
+             {QStringLiteral("作用贡献"), contribution}});
     return r;
 }
 
@@ -113,9 +121,12 @@ Replacements fullDossier()
 QByteArray achievementsDocument()
 {
     printing::DocxDocument document = printing::DocxDocument::fromBytes(packedTemplate("提名书主要成就.docx"));
-    document.replaceAll(QStringLiteral("（请在此处填写正文。全文限4页，不超过3000字；标题、正文均用宋体四号，标题加粗。）"),
-                        repeated(QStringLiteral("候选人长期从事计算力学研究，建立了复杂结构多尺度分析的理论框架，成果应用于大型工程。"), 12));
-    document.replaceAll(QStringLiteral("正文。"), repeated(QStringLiteral("在该方向取得系统性创新成果，发表论文二百余篇。"), 6));
+    document.replaceAll(
+        QStringLiteral("（请在此处填写正文。全文限4页，不超过3000字；标题、正文均用宋体四号，标题加粗。）"),
+        repeated(QStringLiteral("候选人长期从事计算力学研究，建立了复杂结构多尺度分析的理论框架，成果应用于大型工程。"),
+                 12));
+    document.replaceAll(QStringLiteral("正文。"),
+                        repeated(QStringLiteral("在该方向取得系统性创新成果，发表论文二百余篇。"), 6));
     return document.toBytes();
 }
 
@@ -142,9 +153,11 @@ std::vector<QVariantList> candidateRows(int count)
     std::vector<QVariantList> rows;
     rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        rows.push_back({QStringLiteral("候选人%1").arg(i + 1, 4, 10, QLatin1Char('0')), i % 3 ? QStringLiteral("男") : QStringLiteral("女"),
-                        QStringLiteral("力学(计算固体力学%1)").arg(i % 17), i % 5 ? QStringLiteral("教授") : QStringLiteral("研究员"),
-                        QStringLiteral("技术科学部"), QStringLiteral("欧阳明远、李明、王芳、赵强、孙丽、周杰")});
+        rows.push_back({QStringLiteral("候选人%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                        i % 3 ? QStringLiteral("男") : QStringLiteral("女"),
+                        QStringLiteral("力学(计算固体力学%1)").arg(i % 17),
+                        i % 5 ? QStringLiteral("教授") : QStringLiteral("研究员"), QStringLiteral("技术科学部"),
+                        QStringLiteral("欧阳明远、李明、王芳、赵强、孙丽、周杰")});
     return rows;
 }
 

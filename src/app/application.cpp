@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "core/app_error.h"
 #include "app/message_box.h"
+#include "core/app_error.h"
 #include "db/db_error.h"
 
 #include <exception>

@@ -1,6 +1,5 @@
 #include "app/form_main.h"
 
-#include "core/app_error.h"
 #include "app/application.h"
 #include "app/fonts.h"
 #include "app/form_splash.h"
@@ -8,6 +7,7 @@
 #include "app/nav_bar.h"
 #include "app/page.h"
 #include "app/page_registry.h"
+#include "core/app_error.h"
 #include "data/global_data.h"
 
 #include <QCloseEvent>
@@ -347,14 +347,13 @@ void TFormMain::dxNavBarMainLinkClick(TNavBarItem* item)
 void TFormMain::UpdateInterfaceForUserChange()
 {
     // Only the exact texts count: "01" is not "1".
-    const bool academicianOrUnit = setting(kSettingChannel) == QLatin1String("1")
-                                   || setting(kSettingNamedUnit) == QLatin1String("1");
+    const bool academicianOrUnit
+        = setting(kSettingChannel) == QLatin1String("1") || setting(kSettingNamedUnit) == QLatin1String("1");
     for (TNavBarItem* item : dxNavBarMain->Items()) {
         const TPageUsages usage = PageAt(item->Tag())->Usage;
         const bool enabled = usage.contains(TPageUsage::puAny)
-                             || (academicianOrUnit ? usage.contains(TPageUsage::puAcad)
-                                                   : usage.contains(TPageUsage::puUnit)
-                                                         || usage.contains(TPageUsage::puChoose));
+            || (academicianOrUnit ? usage.contains(TPageUsage::puAcad)
+                                  : usage.contains(TPageUsage::puUnit) || usage.contains(TPageUsage::puChoose));
         item->setEnabled(enabled);
     }
 }

@@ -38,7 +38,7 @@ public:
     virtual bool CloseQuery() { return true; }
 
     // Called when the application is idle after user input: pages run their ...Update handlers.
-    virtual void UpdateActions() {}
+    virtual void UpdateActions() { }
 
     // Buttons with a caption and tag 0 get the caption's size plus 40 × 16 pixels (measured with
     // the main window's font); actions with an image index get their picture from SmallImages.
@@ -85,8 +85,7 @@ protected:
     virtual TBasePage* Construct(QWidget* owner, int tag) const = 0;
 };
 
-template <class TPage>
-class TPageClassOf final : public TPageClassInfo
+template<class TPage> class TPageClassOf final : public TPageClassInfo
 {
 public:
     QString ClassName() const override { return QString::fromLatin1(TPage::staticMetaObject.className()); }
@@ -96,8 +95,7 @@ protected:
 };
 
 // The class reference of a page class with the constructor TPage(QWidget* owner, int tag).
-template <class TPage>
-TPageClass PageClassOf()
+template<class TPage> TPageClass PageClassOf()
 {
     static const TPageClassOf<TPage> info;
     return &info;

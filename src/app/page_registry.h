@@ -41,7 +41,10 @@ public:
     constexpr bool operator==(const TPageUsages&) const = default;
 
 private:
-    static constexpr std::uint8_t bit(TPageUsage usage) { return static_cast<std::uint8_t>(1u << static_cast<int>(usage)); }
+    static constexpr std::uint8_t bit(TPageUsage usage)
+    {
+        return static_cast<std::uint8_t>(1u << static_cast<int>(usage));
+    }
     std::uint8_t m_bits = 0;
 };
 static_assert(sizeof(TPageUsages) == 1);
@@ -49,14 +52,14 @@ static_assert(sizeof(TPageUsages) == 1);
 // One registered page: what the navigation bar shows for it and how it is opened.
 struct TPageInfo
 {
-    QString Parent;       // ID of the navigation group; "TOP" for groups; empty for the home page
-    QString ID;           // unique key, compared exactly
-    QString Name;         // caption of the group or item, the tab and the modal dialog
-    int IconIndex = -1;   // index into LargeImages; -1 for none
+    QString Parent; // ID of the navigation group; "TOP" for groups; empty for the home page
+    QString ID; // unique key, compared exactly
+    QString Name; // caption of the group or item, the tab and the modal dialog
+    int IconIndex = -1; // index into LargeImages; -1 for none
     TPageClass PageClass = nullptr;
     bool ModalDialog = false;
     TPageUsages Usage;
-    int Tag = 0;          // the page's tag when opened from navigation; negative: no navigation item
+    int Tag = 0; // the page's tag when opened from navigation; negative: no navigation item
 };
 
 inline const QString kTopGroupID = QStringLiteral("TOP");

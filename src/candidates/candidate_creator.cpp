@@ -17,7 +17,8 @@ QString removeSpaces(const QString& text)
 bool liveCandidateHasNumber(db::Connection& connection, const QVariant& number, qint64 exceptId)
 {
     return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM 候选人 WHERE 是否删除='否' and ID <> :ID and 证件号码 =:number"),
+               .scalar(QStringLiteral(
+                           "SELECT COUNT(*) FROM 候选人 WHERE 是否删除='否' and ID <> :ID and 证件号码 =:number"),
                        {{QStringLiteral("ID"), exceptId}, {QStringLiteral("number"), number}})
                .toLongLong()
         > 0;
@@ -25,8 +26,8 @@ bool liveCandidateHasNumber(db::Connection& connection, const QVariant& number, 
 
 bool NewCandidate::isComplete() const
 {
-    return !name.trimmed().isEmpty() && !gender.trimmed().isEmpty() && birthday.isValid()
-        && !idType.trimmed().isEmpty() && !idNumber.trimmed().isEmpty() && departmentId > 0;
+    return !name.trimmed().isEmpty() && !gender.trimmed().isEmpty() && birthday.isValid() && !idType.trimmed().isEmpty()
+        && !idNumber.trimmed().isEmpty() && departmentId > 0;
 }
 
 bool NewCandidate::needsIdLengthWarning() const
@@ -66,7 +67,8 @@ qint64 CandidateCreator::create(const NewCandidate& candidate)
 {
     const QString uuid = db::newGuidText();
     const QString year = setting(QStringLiteral("提名年份"));
-    const qint64 channel = db::variantToInt(setting(QStringLiteral("遴选部门类别ID")), QStringLiteral("遴选部门类别ID"));
+    const qint64 channel
+        = db::variantToInt(setting(QStringLiteral("遴选部门类别ID")), QStringLiteral("遴选部门类别ID"));
 
     db::Params row = {
         {QStringLiteral("姓名"), candidate.name},
@@ -100,10 +102,12 @@ qint64 CandidateCreator::create(const NewCandidate& candidate)
     }
     db::Connection& connection = m_data.connection();
     db::Transaction transaction(connection);
-    connection.execute(QStringLiteral("INSERT INTO 候选人 (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    connection.execute(QStringLiteral("INSERT INTO 候选人 (%1) VALUES (%2)")
+                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                        row);
     const qint64 id = connection.lastInsertId();
-    const db::Params detail = {{QStringLiteral("id"), id}, {QStringLiteral("year"), year}, {QStringLiteral("uuid"), uuid}};
+    const db::Params detail
+        = {{QStringLiteral("id"), id}, {QStringLiteral("year"), year}, {QStringLiteral("uuid"), uuid}};
     for (const char* table : {"候选人补充信息", "候选人工作单位", "候选人联系信息"}) {
         connection.execute(QStringLiteral("INSERT INTO %1 (候选人ID, 增选年度, 候选人UUID) VALUES (:id, :year, :uuid)")
                                .arg(QString::fromUtf8(table)),

@@ -68,8 +68,12 @@ CandidateDossier::CandidateDossier(data::TGlobalData& data, qint64 candidateId, 
         {"CDSPatent", "候选人发明专利", listLoad("候选人发明专利"), true, {"年份", "名称", "专利号", "专利类型"}, {}},
         {"CDSPaper", "候选人论文专著", listLoad("候选人论文专著"), true, {"发表年份", "著作名称"}, {}},
         {"CDSFruit", "候选人主要成果", listLoad("候选人主要成果"), true, {}, {}},
-        {"CDSCandidate", "候选人", {QStringLiteral("SELECT * FROM 候选人"), QStringLiteral("WHERE ID=:ID")}, false,
-         {"姓名", "证件类型", "证件号码", "出生日期", "拟提名学部ID"}, {}},
+        {"CDSCandidate",
+         "候选人",
+         {QStringLiteral("SELECT * FROM 候选人"), QStringLiteral("WHERE ID=:ID")},
+         false,
+         {"姓名", "证件类型", "证件号码", "出生日期", "拟提名学部ID"},
+         {}},
         {"CDSExtraInfo", "候选人补充信息", rowLoad("候选人补充信息", " "), false, {}, {}},
         {"CDSCompany", "候选人工作单位", rowLoad("候选人工作单位"), false, {}, {}},
         {"CDSContact", "候选人联系信息", rowLoad("候选人联系信息"), false, {}, {}},
@@ -84,7 +88,8 @@ CandidateDossier::CandidateDossier(data::TGlobalData& data, qint64 candidateId, 
     m_schoolRecord = copy(QStringLiteral("CDSSchoolRecord"));
     m_academicians = copy(QStringLiteral("CDSAcadList"));
 
-    m_candidate->setReadOnlyColumns({"ID", "增选年度", "提名渠道ID", "推荐单位名称", "推荐单位负责人", "遴选部门ID", "遴选得票数"});
+    m_candidate->setReadOnlyColumns(
+        {"ID", "增选年度", "提名渠道ID", "推荐单位名称", "推荐单位负责人", "遴选部门ID", "遴选得票数"});
     m_extraInfo->setKeyColumns({QStringLiteral("候选人ID")});
     installFieldRules();
 }
@@ -235,7 +240,8 @@ bool CandidateDossier::isAcademicianKeyTaken(const db::TableCopy& table, qint64 
 QStringList CandidateDossier::save()
 {
     if (liveCandidateHasNumber(m_data.connection(), m_candidate->value(QStringLiteral("证件号码")), m_candidateId))
-        return {QStringLiteral("身份证件号 %1 已存在，无法保存信息！").arg(m_candidate->text(QStringLiteral("证件号码")))};
+        return {
+            QStringLiteral("身份证件号 %1 已存在，无法保存信息！").arg(m_candidate->text(QStringLiteral("证件号码")))};
 
     QStringList messages;
     for (db::TableCopy* copy : m_copies) {

@@ -9,8 +9,8 @@ std::vector<QStringList> parseCsv(const QString& text)
     std::vector<QStringList> rows;
     QStringList row;
     QString field;
-    bool quoted = false;      // inside a quoted field
-    bool wasQuoted = false;   // the current field had quotes, so "" is an empty text, not null
+    bool quoted = false; // inside a quoted field
+    bool wasQuoted = false; // the current field had quotes, so "" is an empty text, not null
     bool rowHasContent = false;
 
     auto endField = [&]() {

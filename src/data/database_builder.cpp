@@ -36,10 +36,12 @@ void loadReferenceData(db::Connection& connection, const QString& referenceDir)
 void issueSettings(db::Connection& connection, const BuildOptions& options)
 {
     const QString update = QStringLiteral("UPDATE 下发系统设置 SET 值=:value WHERE 字段=:key");
-    connection.execute(update, {{QStringLiteral("key"), QStringLiteral("遴选部门类别ID")},
-                                {QStringLiteral("value"), QString::number(options.channel)}});
-    connection.execute(update, {{QStringLiteral("key"), QStringLiteral("遴选部门ID")},
-                                {QStringLiteral("value"), QString::number(options.department)}});
+    connection.execute(update,
+                       {{QStringLiteral("key"), QStringLiteral("遴选部门类别ID")},
+                        {QStringLiteral("value"), QString::number(options.channel)}});
+    connection.execute(update,
+                       {{QStringLiteral("key"), QStringLiteral("遴选部门ID")},
+                        {QStringLiteral("value"), QString::number(options.department)}});
 }
 
 } // namespace
@@ -56,8 +58,9 @@ void loadCsvTable(db::Connection& connection, const QString& table, const QStrin
         columns << db::quoteIdentifier(header[i].trimmed());
         marks << QStringLiteral(":c%1").arg(i);
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(db::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(db::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
         if (row.size() != header.size())
@@ -83,7 +86,8 @@ void loadTemplates(db::Connection& connection, const QString& templatesDir)
 {
     if (templatesDir.isEmpty() || !QFileInfo(templatesDir).isDir())
         return;
-    const QFileInfoList entries = QDir(templatesDir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries
+        = QDir(templatesDir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString suffix = entry.suffix().toLower();
         if (suffix != QLatin1String("docx") && suffix != QLatin1String("xlsx"))

@@ -11,8 +11,8 @@ namespace data {
 // What goes into a delivered working database.
 struct BuildOptions
 {
-    QString referenceDir;  // one "<table>.csv" per table, header = column names
-    QString templatesDir;  // print templates: "<名称>.docx"/"<名称>.xlsx", files or unpacked folders
+    QString referenceDir; // one "<table>.csv" per table, header = column names
+    QString templatesDir; // print templates: "<名称>.docx"/"<名称>.xlsx", files or unpacked folders
     QString password = QStringLiteral("384952");
     // Issued settings for one selecting body; 0/0 lets the first start choose.
     int channel = 0;

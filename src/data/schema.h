@@ -15,13 +15,13 @@ namespace data {
 // (exchange files copy tables column by column), and the views over the dictionaries.
 enum class ColumnType {
     AutoNumber, // INTEGER PRIMARY KEY AUTOINCREMENT: keys are never reused
-    Long,       // whole number
-    Text,       // text of at most `length` characters, letter case ignored in comparisons
-    FixedText,  // the same; kept unpadded
-    Memo,       // long text
-    DateTime,   // local time as text "yyyy-MM-dd HH:mm:ss.zzz"
-    Binary,     // bytes (photo, documents, templates)
-    Double,     // number with fraction
+    Long, // whole number
+    Text, // text of at most `length` characters, letter case ignored in comparisons
+    FixedText, // the same; kept unpadded
+    Memo, // long text
+    DateTime, // local time as text "yyyy-MM-dd HH:mm:ss.zzz"
+    Binary, // bytes (photo, documents, templates)
+    Double, // number with fraction
 };
 
 struct ColumnDef
@@ -29,7 +29,7 @@ struct ColumnDef
     QString name;
     ColumnType type = ColumnType::Text;
     int length = 0;
-    QString defaultSql;   // SQL expression, empty for none
+    QString defaultSql; // SQL expression, empty for none
     bool primaryKey = false; // for tables whose key is not an autonumber
     bool required = false;
 };

@@ -57,7 +57,8 @@ QVector<SetupItem> TSetupLogic::ReadItems(const QString& sql)
     query->open();
     QVector<SetupItem> items;
     for (query->first(); !query->eof(); query->next())
-        items.push_back({query->field(QStringLiteral("ID")).asInteger(), query->field(QStringLiteral("名称")).asString()});
+        items.push_back(
+            {query->field(QStringLiteral("ID")).asInteger(), query->field(QStringLiteral("名称")).asString()});
     query->close();
     return items;
 }

@@ -115,8 +115,7 @@ int Connection::execute(const QString& sql, const Params& params)
 {
     Statement& statement = cachedStatement(sql);
     statement.bind(params);
-    while (statement.step()) {
-    }
+    while (statement.step()) { }
     statement.reset();
     return sqlite3_changes(m_db);
 }

@@ -240,7 +240,8 @@ void Query::open()
         Column& column = m_columns[firstLookup + static_cast<int>(i)];
         column.lookupKey = m_columnByName.value(m_lookups[i].keyColumn.toLower(), -1);
         if (column.lookupKey < 0 || column.lookupKey >= firstLookup)
-            throw DbError(QStringLiteral("查找字段“%1”的关键字段“%2”不存在").arg(m_lookups[i].name, m_lookups[i].keyColumn));
+            throw DbError(
+                QStringLiteral("查找字段“%1”的关键字段“%2”不存在").arg(m_lookups[i].name, m_lookups[i].keyColumn));
     }
 
     readRows(*statement, skip);
@@ -546,8 +547,8 @@ qint64 Query::writeRow(const QVector<QVariant>& values, const QVector<bool>& cha
             QStringList marks;
             for (int i = 0; i < columns.size(); ++i)
                 marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')),
-                                                                       marks.join(QLatin1Char(',')));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
         Statement statement(handle, sql);
         for (int i = 0; i < bound.size(); ++i)
@@ -560,7 +561,8 @@ qint64 Query::writeRow(const QVector<QVariant>& values, const QVector<bool>& cha
     QStringList assignments;
     for (const QString& column : columns)
         assignments << column + QStringLiteral("=?");
-    Statement statement(handle, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, assignments.join(QLatin1Char(','))));
+    Statement statement(
+        handle, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, assignments.join(QLatin1Char(','))));
     for (int i = 0; i < bound.size(); ++i)
         statement.bindValue(i + 1, bound[i]);
     statement.bindValue(bound.size() + 1, rowid);

@@ -56,8 +56,9 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& 
         return;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        check(db, sqlite3_bind_blob64(stmt, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                      SQLITE_TRANSIENT));
+        check(db,
+              sqlite3_bind_blob64(stmt, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                  SQLITE_TRANSIENT));
         return;
     }
     default:
@@ -65,8 +66,9 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& 
     }
     const QString text = value.typeId() == QMetaType::QDate ? dateToText(value.toDate()) : variantToText(value);
     const QByteArray utf8 = text.toUtf8();
-    check(db, sqlite3_bind_text64(stmt, position, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(db,
+          sqlite3_bind_text64(stmt, position, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 Statement::Statement(sqlite3* db, const QString& sql)

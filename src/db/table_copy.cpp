@@ -317,9 +317,9 @@ void TableCopy::fetchLazy(Row& row, int column) const
     row.fetched[column] = true;
     if (row.status == RowStatus::Inserted)
         return;
-    Statement statement(m_connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                                    .arg(quoteIdentifier(m_columns[column].name),
-                                                         quoteIdentifier(m_table), keyCondition()));
+    Statement statement(m_connection->handle(),
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(quoteIdentifier(m_columns[column].name), quoteIdentifier(m_table), keyCondition()));
     statement.bind(keyParams(row.keyValues));
     row.values[column] = statement.step() ? statement.columnValue(0) : QVariant();
 }
@@ -389,7 +389,8 @@ bool TableCopy::isModified() const
 {
     if (m_state == State::Insert)
         return true;
-    return m_state == State::Edit && std::any_of(m_buffer.changed.begin(), m_buffer.changed.end(), [](bool c) { return c; });
+    return m_state == State::Edit
+        && std::any_of(m_buffer.changed.begin(), m_buffer.changed.end(), [](bool c) { return c; });
 }
 
 void TableCopy::edit()
@@ -592,8 +593,9 @@ Params TableCopy::keyParams(const QVector<QVariant>& keyValues) const
 
 void TableCopy::writeDelete(const Row& row)
 {
-    const int changed = m_connection->execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_table), keyCondition()), keyParams(row.keyValues));
+    const int changed
+        = m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_table), keyCondition()),
+                                keyParams(row.keyValues));
     if (changed != 1)
         throw DbError(QStringLiteral("要删除的记录在“%1”中已不存在").arg(m_table));
 }
@@ -610,10 +612,10 @@ void TableCopy::writeUpdate(const Row& row)
     }
     if (assignments.isEmpty())
         return;
-    const int changed = m_connection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                  .arg(quoteIdentifier(m_table), assignments.join(QLatin1Char(',')),
-                                                       keyCondition()),
-                                              params);
+    const int changed
+        = m_connection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(quoteIdentifier(m_table), assignments.join(QLatin1Char(',')), keyCondition()),
+                                params);
     if (changed != 1)
         throw DbError(QStringLiteral("要保存的记录在“%1”中已不存在").arg(m_table));
 }

@@ -135,15 +135,15 @@ private:
         QString name;
         QString declType;
         int maxLength = 0;
-        bool lazy = false;     // long binary, fetched when first read
+        bool lazy = false; // long binary, fetched when first read
         bool readOnly = false;
         bool key = false;
     };
     struct Row
     {
         QVector<QVariant> values;
-        QVector<bool> fetched;  // per column: lazy value present
-        QVector<bool> changed;  // per column: set since load
+        QVector<bool> fetched; // per column: lazy value present
+        QVector<bool> changed; // per column: set since load
         QVector<QVariant> keyValues; // key as loaded, for the write-back
         RowStatus status = RowStatus::Unmodified;
     };

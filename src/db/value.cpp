@@ -88,7 +88,8 @@ QString newGuidText()
 
 QVariant storedColumnValue(const QVariant& value, const QString& declType)
 {
-    if (value.typeId() != QMetaType::QString || declType.compare(QLatin1String(kDateTimeDeclType), Qt::CaseInsensitive) != 0)
+    if (value.typeId() != QMetaType::QString
+        || declType.compare(QLatin1String(kDateTimeDeclType), Qt::CaseInsensitive) != 0)
         return value;
     const QDateTime parsed = dateTimeFromText(value.toString());
     return parsed.isValid() ? QVariant(parsed) : value;

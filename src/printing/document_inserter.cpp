@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kStylesRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr const char* kNumberingRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
 constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr const char* kNumberingContentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
+constexpr const char* kNumberingContentType
+    = "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
 
 QString folderOf(const QString& part)
 {
@@ -48,9 +49,9 @@ void offsetAttribute(pugi::xml_node node, const char* name, int offset)
 
 bool isImageExtension(const QString& extension)
 {
-    static const QStringList images{QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("jpg"),
-                                    QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("tif"),
-                                    QStringLiteral("tiff"), QStringLiteral("emf"), QStringLiteral("wmf"),
+    static const QStringList images{QStringLiteral("png"),  QStringLiteral("jpeg"), QStringLiteral("jpg"),
+                                    QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
+                                    QStringLiteral("tiff"), QStringLiteral("emf"),  QStringLiteral("wmf"),
                                     QStringLiteral("svg")};
     return images.contains(extension.toLower());
 }
@@ -167,10 +168,12 @@ void DocumentInserter::declareSourceNamespaces()
         if (name.startsWith("xmlns") && !targetRoot.attribute(name.constData()))
             targetRoot.append_attribute(name.constData()) = attribute.value();
     }
-    const QStringList sourceIgnorable = QString::fromUtf8(sourceRoot.attribute("mc:Ignorable").value()).split(u' ', Qt::SkipEmptyParts);
+    const QStringList sourceIgnorable
+        = QString::fromUtf8(sourceRoot.attribute("mc:Ignorable").value()).split(u' ', Qt::SkipEmptyParts);
     if (sourceIgnorable.isEmpty())
         return;
-    QStringList ignorable = QString::fromUtf8(targetRoot.attribute("mc:Ignorable").value()).split(u' ', Qt::SkipEmptyParts);
+    QStringList ignorable
+        = QString::fromUtf8(targetRoot.attribute("mc:Ignorable").value()).split(u' ', Qt::SkipEmptyParts);
     for (const QString& prefix : sourceIgnorable)
         if (!ignorable.contains(prefix) && targetRoot.attribute(("xmlns:" + prefix).toUtf8().constData()))
             ignorable << prefix;
@@ -227,8 +230,8 @@ void DocumentInserter::mergeNumbering()
     std::vector<pugi::xml_node> copiedAbstracts;
     for (pugi::xml_node node : source.children("w:abstractNum")) {
         pugi::xml_node copy = lastAbstract ? target.insert_copy_after(node, lastAbstract)
-                              : firstNum   ? target.insert_copy_before(node, firstNum)
-                              : cleanup    ? target.insert_copy_before(node, cleanup)
+            : firstNum                     ? target.insert_copy_before(node, firstNum)
+            : cleanup                      ? target.insert_copy_before(node, cleanup)
                                            : target.append_copy(node);
         offsetAttribute(copy, "w:abstractNumId", m_abstractNumIdOffset);
         copy.remove_child("w:nsid"); // a shared list id would make Word join the lists
@@ -237,8 +240,8 @@ void DocumentInserter::mergeNumbering()
     }
     for (pugi::xml_node node : source.children("w:num")) {
         pugi::xml_node copy = lastNum ? target.insert_copy_after(node, lastNum)
-                              : cleanup ? target.insert_copy_before(node, cleanup)
-                                        : target.append_copy(node);
+            : cleanup                 ? target.insert_copy_before(node, cleanup)
+                                      : target.append_copy(node);
         offsetAttribute(copy, "w:numId", m_numIdOffset);
         offsetAttribute(copy.child("w:abstractNumId"), "w:val", m_abstractNumIdOffset);
         lastNum = copy;
@@ -308,8 +311,8 @@ QString DocumentInserter::mapStyle(const QString& sourceId)
 
 void DocumentInserter::remapStyleReferences(pugi::xml_node root)
 {
-    static const char* const referencing[] = {"w:pStyle", "w:rStyle", "w:tblStyle", "w:basedOn", "w:next",
-                                              "w:link", "w:numStyleLink", "w:styleLink"};
+    static const char* const referencing[]
+        = {"w:pStyle", "w:rStyle", "w:tblStyle", "w:basedOn", "w:next", "w:link", "w:numStyleLink", "w:styleLink"};
     std::vector<pugi::xml_node> dangling;
     wordml::forEachElement(root, [&](pugi::xml_node node) {
         for (const char* name : referencing)
@@ -431,22 +434,83 @@ void DocumentInserter::dropForeignReferences(const std::vector<pugi::xml_node>& 
 namespace {
 
 // Schema order of the property elements we may add; Word refuses them out of order.
-const char* const kParagraphPropertyOrder[] = {
-    "w:pStyle", "w:keepNext", "w:keepLines", "w:pageBreakBefore", "w:framePr", "w:widowControl", "w:numPr",
-    "w:suppressLineNumbers", "w:pBdr", "w:shd", "w:tabs", "w:suppressAutoHyphens", "w:kinsoku", "w:wordWrap",
-    "w:overflowPunct", "w:topLinePunct", "w:autoSpaceDE", "w:autoSpaceDN", "w:bidi", "w:adjustRightInd",
-    "w:snapToGrid", "w:spacing", "w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
-    "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr",
-    "w:sectPr", "w:pPrChange"};
-const char* const kRunPropertyOrder[] = {
-    "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps", "w:strike", "w:dstrike",
-    "w:outline", "w:shadow", "w:emboss", "w:imprint", "w:noProof", "w:snapToGrid", "w:vanish", "w:webHidden",
-    "w:color", "w:spacing", "w:w", "w:kern", "w:position", "w:sz", "w:szCs", "w:highlight", "w:u", "w:effect",
-    "w:bdr", "w:shd", "w:fitText", "w:vertAlign", "w:rtl", "w:cs", "w:em", "w:lang", "w:eastAsianLayout",
-    "w:specVanish", "w:oMath"};
+const char* const kParagraphPropertyOrder[] = {"w:pStyle",
+                                               "w:keepNext",
+                                               "w:keepLines",
+                                               "w:pageBreakBefore",
+                                               "w:framePr",
+                                               "w:widowControl",
+                                               "w:numPr",
+                                               "w:suppressLineNumbers",
+                                               "w:pBdr",
+                                               "w:shd",
+                                               "w:tabs",
+                                               "w:suppressAutoHyphens",
+                                               "w:kinsoku",
+                                               "w:wordWrap",
+                                               "w:overflowPunct",
+                                               "w:topLinePunct",
+                                               "w:autoSpaceDE",
+                                               "w:autoSpaceDN",
+                                               "w:bidi",
+                                               "w:adjustRightInd",
+                                               "w:snapToGrid",
+                                               "w:spacing",
+                                               "w:ind",
+                                               "w:contextualSpacing",
+                                               "w:mirrorIndents",
+                                               "w:suppressOverlap",
+                                               "w:jc",
+                                               "w:textDirection",
+                                               "w:textAlignment",
+                                               "w:textboxTightWrap",
+                                               "w:outlineLvl",
+                                               "w:divId",
+                                               "w:cnfStyle",
+                                               "w:rPr",
+                                               "w:sectPr",
+                                               "w:pPrChange"};
+const char* const kRunPropertyOrder[] = {"w:rStyle",
+                                         "w:rFonts",
+                                         "w:b",
+                                         "w:bCs",
+                                         "w:i",
+                                         "w:iCs",
+                                         "w:caps",
+                                         "w:smallCaps",
+                                         "w:strike",
+                                         "w:dstrike",
+                                         "w:outline",
+                                         "w:shadow",
+                                         "w:emboss",
+                                         "w:imprint",
+                                         "w:noProof",
+                                         "w:snapToGrid",
+                                         "w:vanish",
+                                         "w:webHidden",
+                                         "w:color",
+                                         "w:spacing",
+                                         "w:w",
+                                         "w:kern",
+                                         "w:position",
+                                         "w:sz",
+                                         "w:szCs",
+                                         "w:highlight",
+                                         "w:u",
+                                         "w:effect",
+                                         "w:bdr",
+                                         "w:shd",
+                                         "w:fitText",
+                                         "w:vertAlign",
+                                         "w:rtl",
+                                         "w:cs",
+                                         "w:em",
+                                         "w:lang",
+                                         "w:eastAsianLayout",
+                                         "w:specVanish",
+                                         "w:oMath"};
 
-template <size_t N>
-int rank(const char* const (&order)[N], const char* name)
+template<size_t N> int rank(const char* const (&order)[N], const char* name)
 {
     for (size_t i = 0; i < N; ++i)
         if (std::strcmp(order[i], name) == 0)
@@ -456,7 +520,7 @@ int rank(const char* const (&order)[N], const char* name)
 
 // Gives the owner's `propertiesName` element (w:pPr or w:rPr) a copy of each child of `defaults`
 // that it lacks, each at its place in schema order.
-template <size_t N>
+template<size_t N>
 void addMissing(pugi::xml_node owner, const char* propertiesName, const pugi::xml_node& defaults,
                 const char* const (&order)[N])
 {
@@ -497,7 +561,8 @@ struct PlainTextLook
         paragraph = holder.append_child("w:pPr");
         const pugi::xml_node defaults = stylesRoot.child("w:docDefaults");
         for (const char* name : {"w:rFonts", "w:sz", "w:szCs"})
-            copyFirst(run, normal.child("w:rPr").child(name), defaults.child("w:rPrDefault").child("w:rPr").child(name));
+            copyFirst(run, normal.child("w:rPr").child(name),
+                      defaults.child("w:rPrDefault").child("w:rPr").child(name));
         copyFirst(paragraph, normal.child("w:pPr").child("w:spacing"),
                   defaults.child("w:pPrDefault").child("w:pPr").child("w:spacing"));
     }
@@ -580,7 +645,8 @@ QString DocumentInserter::copyRelationship(const QString& sourceId)
         if (relationship.id != sourceId)
             continue;
         if (relationship.external) {
-            newId = m_target.package().addRelationship(m_target.mainPart(), relationship.type, relationship.target, true);
+            newId
+                = m_target.package().addRelationship(m_target.mainPart(), relationship.type, relationship.target, true);
         } else {
             const QString part = OoxmlPackage::resolveTarget(m_source.mainPart(), relationship.target);
             if (m_source.package().hasPart(part)) {

@@ -64,11 +64,11 @@ private:
     XmlPart m_targetNumbering;
     XmlPart m_sourceNumbering;
 
-    QHash<QString, QString> m_styleIds;   // source style id -> target style id
+    QHash<QString, QString> m_styleIds; // source style id -> target style id
     int m_numIdOffset = 0;
     int m_abstractNumIdOffset = 0;
     QHash<QString, QString> m_relationshipIds; // source relationship id -> target relationship id
-    QHash<QString, QString> m_copiedParts;     // source part -> target part
+    QHash<QString, QString> m_copiedParts; // source part -> target part
     QString m_relationshipPrefix = QStringLiteral("r");
 };
 

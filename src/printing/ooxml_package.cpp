@@ -55,7 +55,8 @@ QByteArray writeArchive(const std::vector<std::pair<QString, const QByteArray*>>
         throwZipError(QStringLiteral("无法创建文档压缩包"), &error);
     }
     for (const auto& [name, content] : files) {
-        zip_source_t* source = zip_source_buffer(archive, content->constData(), static_cast<zip_uint64_t>(content->size()), 0);
+        zip_source_t* source
+            = zip_source_buffer(archive, content->constData(), static_cast<zip_uint64_t>(content->size()), 0);
         const QByteArray utf8Name = name.toUtf8();
         const zip_int64_t index = source ? zip_file_add(archive, utf8Name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -95,7 +96,8 @@ OoxmlPackage OoxmlPackage::fromBytes(const QByteArray& bytes)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    zip_source_t* source
+        = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     if (!source)
         throwZipError(QStringLiteral("无法读取文档"), &error);
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
@@ -130,7 +132,8 @@ OoxmlPackage OoxmlPackage::fromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw core::AppError(QStringLiteral("无法打开文档“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw core::AppError(
+            QStringLiteral("无法打开文档“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return fromBytes(file.readAll());
 }
 
@@ -205,7 +208,8 @@ void saveBytesToFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw core::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw core::AppError(
+            QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 // --- content types -------------------------------------------------------------------------
@@ -236,7 +240,8 @@ void OoxmlPackage::setDefaultContentType(const QString& extension, const QString
         if (xml::attribute(node, "Extension").compare(extension, Qt::CaseInsensitive) == 0)
             return;
     const pugi::xml_node firstOverride = root.child("Override");
-    pugi::xml_node node = firstOverride ? root.insert_child_before("Default", firstOverride) : root.append_child("Default");
+    pugi::xml_node node
+        = firstOverride ? root.insert_child_before("Default", firstOverride) : root.append_child("Default");
     xml::setAttribute(node, "Extension", extension);
     xml::setAttribute(node, "ContentType", contentType);
     setPart(kContentTypesPart, xml::save(types));
@@ -312,8 +317,8 @@ std::vector<Relationship> OoxmlPackage::relationships(const QString& sourcePart)
     return result;
 }
 
-QString OoxmlPackage::addRelationship(const QString& sourcePart, const QString& type, const QString& target, bool external,
-                                      const QString& wantedId)
+QString OoxmlPackage::addRelationship(const QString& sourcePart, const QString& type, const QString& target,
+                                      bool external, const QString& wantedId)
 {
     const QString relsPart = relationshipsPartOf(sourcePart);
     pugi::xml_document rels;
@@ -356,7 +361,8 @@ void OoxmlPackage::removeRelationshipsTo(const QString& sourcePart, const QStrin
     for (pugi::xml_node node = root.child("Relationship"); node;) {
         pugi::xml_node next = node.next_sibling("Relationship");
         const bool external = xml::attribute(node, "TargetMode") == QLatin1String("External");
-        if (!external && resolveTarget(sourcePart, xml::attribute(node, "Target")).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (!external
+            && resolveTarget(sourcePart, xml::attribute(node, "Target")).compare(wanted, Qt::CaseInsensitive) == 0)
             root.remove_child(node);
         node = next;
     }
@@ -379,7 +385,8 @@ QString OoxmlPackage::unusedPartName(const QString& wanted) const
     const QFileInfo info(name);
     const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
     for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1%2_%3.%4").arg(folder, info.completeBaseName()).arg(n).arg(info.suffix());
+        const QString candidate
+            = QStringLiteral("%1%2_%3.%4").arg(folder, info.completeBaseName()).arg(n).arg(info.suffix());
         if (!hasPart(candidate))
             return candidate;
     }
@@ -407,7 +414,8 @@ QByteArray packDirectory(const QString& dir)
     for (const QString& name : names) {
         QFile file(root.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
-            throw core::AppError(QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+            throw core::AppError(QStringLiteral("无法读取文件“%1”：%2")
+                                     .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         contents.push_back(file.readAll());
     }
     std::vector<std::pair<QString, const QByteArray*>> files;
@@ -419,7 +427,8 @@ QByteArray packDirectory(const QString& dir)
     const OoxmlPackage package = OoxmlPackage::fromBytes(bytes);
     for (const QString& name : names.mid(1))
         if (package.contentTypeOf(name).isEmpty())
-            throw core::AppError(QStringLiteral("“%1”中的部件“%2”没有内容类型").arg(QDir::toNativeSeparators(dir), name));
+            throw core::AppError(
+                QStringLiteral("“%1”中的部件“%2”没有内容类型").arg(QDir::toNativeSeparators(dir), name));
     return bytes;
 }
 

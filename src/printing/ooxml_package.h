@@ -12,8 +12,8 @@ namespace printing {
 namespace ooxml {
 inline constexpr const char* kRelationshipsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 inline constexpr const char* kContentTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
-inline constexpr const char* kOfficeDocumentRel =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr const char* kOfficeDocumentRel
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 inline constexpr const char* kRelationshipsContentType = "application/vnd.openxmlformats-package.relationships+xml";
 } // namespace ooxml
 
@@ -22,7 +22,7 @@ struct Relationship
 {
     QString id;
     QString type;
-    QString target;      // as written: relative to the source part's folder unless external
+    QString target; // as written: relative to the source part's folder unless external
     bool external = false;
 };
 

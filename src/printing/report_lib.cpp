@@ -115,7 +115,8 @@ QString SaveNewOutputDocument(const DocxDocument& document, const QString& baseN
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
                 continue; // taken since it was named: use the next number
-            throw core::AppError(QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw core::AppError(
+                QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         }
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         const QString error = file.errorString();
@@ -159,8 +160,8 @@ int CollectPlaceholderRows(Replacements& replacements, const QString& sql, const
     return records;
 }
 
-int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Params& params,
-                        const QString& prefix, int rowCount, const QStringList& fields)
+int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
+                        int rowCount, const QStringList& fields)
 {
     Replacements replacements;
     const int records = CollectPlaceholderRows(replacements, sql, params, prefix, rowCount, fields);
@@ -168,8 +169,8 @@ int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Pa
     return records;
 }
 
-int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params,
-                     const QString& prefix, const QStringList& fields)
+int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
+                     const QStringList& fields)
 {
     db::Query& query = runOnQueryTemp(sql, params);
     int position = 0;
@@ -191,7 +192,8 @@ PrintOutcome RunDocumentPrint(const DocumentPrintJob& job, const QString& candid
     try {
         const QString baseName = candidateName + job.outputSuffix;
         MakeOutputDocName(baseName); // the work folder must be usable before any work is done
-        DocxDocument document = OpenTemplateDocument(LoadPrintTemplate(job.templateName, kWordTemplateExt), job.templateName);
+        DocxDocument document
+            = OpenTemplateDocument(LoadPrintTemplate(job.templateName, kWordTemplateExt), job.templateName);
         if (job.fill)
             job.fill(document);
         outcome.outputPath = SaveNewOutputDocument(document, baseName);

@@ -56,13 +56,13 @@ QString SaveNewOutputDocument(const DocxDocument& document, const QString& baseN
 int CollectPlaceholderRows(Replacements& replacements, const QString& sql, const db::Params& params,
                            const QString& prefix, int rowCount, const QStringList& fields);
 // The same, applied to the document at once.
-int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Params& params,
-                        const QString& prefix, int rowCount, const QStringList& fields);
+int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
+                        int rowCount, const QStringList& fields);
 
 // Inserts column f of the record at position r after the bookmark prefix + f + r, for every record
 // and field. A missing bookmark throws core::AppError naming it. Returns the number of records.
-int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params,
-                     const QString& prefix, const QStringList& fields);
+int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
+                     const QStringList& fields);
 
 // One of the nomination document prints.
 struct DocumentPrintJob
@@ -75,7 +75,7 @@ struct DocumentPrintJob
 
 struct PrintOutcome
 {
-    QString outputPath;   // empty unless the document was saved
+    QString outputPath; // empty unless the document was saved
     QString errorCaption; // set together with errorText when the print failed
     QString errorText;
     bool succeeded() const { return errorText.isEmpty(); }

@@ -46,9 +46,9 @@ private:
     int replaceInParagraph(pugi::xml_node paragraph) const;
 
     std::vector<Pattern> m_patterns;
-    std::vector<qsizetype> m_lengths;             // distinct pattern lengths, longest first
-    QString m_firstCharacters;                    // folded first characters of the patterns
-    QHash<QString, int> m_index;                  // folded text -> pattern
+    std::vector<qsizetype> m_lengths; // distinct pattern lengths, longest first
+    QString m_firstCharacters; // folded first characters of the patterns
+    QHash<QString, int> m_index; // folded text -> pattern
 };
 
 // Case folding that keeps the length, so positions in the folded text are positions in the

@@ -13,14 +13,15 @@ namespace {
 
 constexpr const char* kSheetRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 constexpr const char* kStylesRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-constexpr const char* kSharedStringsRel =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr const char* kSharedStringsRel
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 constexpr const char* kCalcChainRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
-constexpr const char* kWorkbookContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-constexpr const char* kTemplateContentType =
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
-constexpr const char* kSharedStringsContentType =
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+constexpr const char* kWorkbookContentType
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr const char* kTemplateContentType
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+constexpr const char* kSharedStringsContentType
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 constexpr const char* kSpreadsheetNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 QByteArray declaration()
@@ -31,19 +32,26 @@ QByteArray declaration()
 OoxmlPackage blankPackage()
 {
     OoxmlPackage package;
-    package.setPart(QStringLiteral("[Content_Types].xml"),
-                    declaration()
-                        + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                          "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + QByteArray(kWorkbookContentType) + "\"/>"
-                          "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                          "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                          "</Types>");
+    package.setPart(
+        QStringLiteral("[Content_Types].xml"),
+        declaration()
+            + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+              "<Override PartName=\"/xl/workbook.xml\" ContentType=\""
+            + QByteArray(kWorkbookContentType)
+            + "\"/>"
+              "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+              "<Override PartName=\"/xl/styles.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+              "</Types>");
     package.setPart(QStringLiteral("_rels/.rels"),
                     declaration()
                         + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                          "<Relationship Id=\"rId1\" Type=\"" + QByteArray(ooxml::kOfficeDocumentRel) + "\" Target=\"xl/workbook.xml\"/>"
+                          "<Relationship Id=\"rId1\" Type=\""
+                        + QByteArray(ooxml::kOfficeDocumentRel)
+                        + "\" Target=\"xl/workbook.xml\"/>"
                           "</Relationships>");
     package.setPart(QStringLiteral("xl/workbook.xml"),
                     declaration()
@@ -53,8 +61,12 @@ OoxmlPackage blankPackage()
     package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
                     declaration()
                         + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                          "<Relationship Id=\"rId1\" Type=\"" + QByteArray(kSheetRel) + "\" Target=\"worksheets/sheet1.xml\"/>"
-                          "<Relationship Id=\"rId2\" Type=\"" + QByteArray(kStylesRel) + "\" Target=\"styles.xml\"/>"
+                          "<Relationship Id=\"rId1\" Type=\""
+                        + QByteArray(kSheetRel)
+                        + "\" Target=\"worksheets/sheet1.xml\"/>"
+                          "<Relationship Id=\"rId2\" Type=\""
+                        + QByteArray(kStylesRel)
+                        + "\" Target=\"styles.xml\"/>"
                           "</Relationships>");
     package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"),
                     declaration()
@@ -62,16 +74,19 @@ OoxmlPackage blankPackage()
                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                           "<dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
                           "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData/></worksheet>");
-    package.setPart(QStringLiteral("xl/styles.xml"),
-                    declaration()
-                        + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                          "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"2\"/><charset val=\"134\"/></font></fonts>"
-                          "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                          "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                          "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
-                          "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-                          "</styleSheet>");
+    package.setPart(
+        QStringLiteral("xl/styles.xml"),
+        declaration()
+            + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"2\"/><charset "
+              "val=\"134\"/></font></fonts>"
+              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+              "patternType=\"gray125\"/></fill></fills>"
+              "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+              "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+              "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+              "</styleSheet>");
     return package;
 }
 
@@ -140,11 +155,13 @@ public:
     // The format `xf` with the given sides drawn with `line`.
     int withBorder(int xf, int sides, const BorderLine& line)
     {
-        const QString key = QStringLiteral("%1/%2/%3/%4/%5").arg(xf).arg(sides).arg(line.style).arg(line.weight).arg(line.colorIndex);
+        const QString key
+            = QStringLiteral("%1/%2/%3/%4/%5").arg(xf).arg(sides).arg(line.style).arg(line.weight).arg(line.colorIndex);
         const auto known = m_derived.constFind(key);
         if (known != m_derived.constEnd())
             return known.value();
-        const pugi::xml_node base = xf >= 0 && xf < static_cast<int>(m_xfs.size()) ? m_xfs[static_cast<size_t>(xf)] : m_xfs.front();
+        const pugi::xml_node base
+            = xf >= 0 && xf < static_cast<int>(m_xfs.size()) ? m_xfs[static_cast<size_t>(xf)] : m_xfs.front();
         const int baseBorder = base.attribute("borderId").as_int();
         const int border = addBorder(m_borderNodes.at(static_cast<size_t>(baseBorder)), sides, line);
         pugi::xml_node copy = m_cellXfs.append_copy(base);
@@ -172,10 +189,10 @@ private:
         side.remove_attribute("style");
         if (line.style == BorderLine::None)
             return;
-        const char* style = line.weight == BorderLine::Thick      ? "thick"
-                            : line.weight == BorderLine::Medium   ? "medium"
-                            : line.weight == BorderLine::Hairline ? "hair"
-                                                                  : "thin";
+        const char* style = line.weight == BorderLine::Thick ? "thick"
+            : line.weight == BorderLine::Medium              ? "medium"
+            : line.weight == BorderLine::Hairline            ? "hair"
+                                                             : "thin";
         side.append_attribute("style") = style;
         // Excel's colour index n is entry n + 7 of the indexed palette (8 is black).
         side.append_child("color").append_attribute("indexed") = line.colorIndex + 7;
@@ -209,7 +226,8 @@ private:
             border.remove_attribute(flag);
             if (line.style != BorderLine::None)
                 border.append_attribute(flag) = "1";
-            const bool anyDiagonal = border.attribute("diagonalDown").as_bool() || border.attribute("diagonalUp").as_bool();
+            const bool anyDiagonal
+                = border.attribute("diagonalDown").as_bool() || border.attribute("diagonalUp").as_bool();
             if (line.style != BorderLine::None || !anyDiagonal)
                 drawSide(border.child("diagonal"), line);
         }
@@ -237,7 +255,8 @@ public:
         if (m_part.isEmpty() || !package.hasPart(m_part)) {
             m_part = QStringLiteral("xl/sharedStrings.xml");
             package.setOverrideContentType(m_part, QString::fromLatin1(kSharedStringsContentType));
-            package.addRelationship(workbookPart, QString::fromLatin1(kSharedStringsRel), QStringLiteral("sharedStrings.xml"));
+            package.addRelationship(workbookPart, QString::fromLatin1(kSharedStringsRel),
+                                    QStringLiteral("sharedStrings.xml"));
             m_xml.append_child(pugi::node_declaration).append_attribute("version") = "1.0";
             m_xml.first_child().append_attribute("encoding") = "UTF-8";
             m_xml.first_child().append_attribute("standalone") = "yes";
@@ -388,8 +407,8 @@ pugi::xml_node XlsxWorkbook::rowNode(int row, bool create)
         return {};
     pugi::xml_node sheetData = m_sheet->document_element().child("sheetData");
     const auto after = m_rows.upper_bound(row);
-    pugi::xml_node node = after == m_rows.end() ? sheetData.append_child("row")
-                                                : sheetData.insert_child_before("row", after->second);
+    pugi::xml_node node
+        = after == m_rows.end() ? sheetData.append_child("row") : sheetData.insert_child_before("row", after->second);
     node.append_attribute("r") = row;
     m_rows[row] = node;
     return node;
@@ -600,12 +619,13 @@ void XlsxWorkbook::updateDimension() const
     pugi::xml_node root = m_sheet->document_element();
     pugi::xml_node dimension = root.child("dimension");
     if (!dimension) {
-        dimension = root.child("sheetPr") ? root.insert_child_after("dimension", root.child("sheetPr")) : root.prepend_child("dimension");
+        dimension = root.child("sheetPr") ? root.insert_child_after("dimension", root.child("sheetPr"))
+                                          : root.prepend_child("dimension");
     }
     const QString reference = minRow == 0 ? QStringLiteral("A1")
-                              : (minRow == maxRow && minColumn == maxColumn)
-                                  ? cellReference(minRow, minColumn)
-                                  : cellReference(minRow, minColumn) + QLatin1Char(':') + cellReference(maxRow, maxColumn);
+        : (minRow == maxRow && minColumn == maxColumn)
+        ? cellReference(minRow, minColumn)
+        : cellReference(minRow, minColumn) + QLatin1Char(':') + cellReference(maxRow, maxColumn);
     xml::setAttribute(dimension, "ref", reference);
 }
 

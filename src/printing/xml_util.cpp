@@ -8,12 +8,12 @@ namespace printing::xml {
 
 void load(pugi::xml_document& document, const QByteArray& bytes, const QString& partName)
 {
-    const pugi::xml_parse_result result =
-        document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                             pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration,
-                             pugi::encoding_utf8);
+    const pugi::xml_parse_result result = document.load_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size()),
+        pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration, pugi::encoding_utf8);
     if (!result)
-        throw core::AppError(QStringLiteral("文档部件“%1”不是有效的XML：%2").arg(partName, QString::fromUtf8(result.description())));
+        throw core::AppError(
+            QStringLiteral("文档部件“%1”不是有效的XML：%2").arg(partName, QString::fromUtf8(result.description())));
 }
 
 namespace {

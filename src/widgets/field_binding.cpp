@@ -1,8 +1,8 @@
 #include "widgets/field_binding.h"
 
-#include "widgets/nullable_date_edit.h"
 #include "db/table_copy.h"
 #include "db/value.h"
+#include "widgets/nullable_date_edit.h"
 
 #include <QComboBox>
 #include <QEvent>

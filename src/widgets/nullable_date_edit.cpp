@@ -82,7 +82,8 @@ void NullableDateEdit::showPopup()
 {
     commitTyped();
     // Opening the calendar only moves the calendar; the box keeps what it holds.
-    const QDate shown = m_date.isValid() ? m_date : (m_emptyPopupDate.isValid() ? m_emptyPopupDate : QDate::currentDate());
+    const QDate shown
+        = m_date.isValid() ? m_date : (m_emptyPopupDate.isValid() ? m_emptyPopupDate : QDate::currentDate());
     m_calendar->setCurrentPage(shown.year(), shown.month());
     if (m_date.isValid())
         m_calendar->setSelectedDate(m_date);

@@ -41,9 +41,10 @@ TEST_F(DossierTest, LoadsFifteenCopiesInTheSavingOrder)
     QStringList names;
     for (db::TableCopy* table : m_dossier->copies())
         names << table->objectName();
-    EXPECT_EQ(names, QStringList({"CDSParty", "CDSSchoolRecord", "CDSExperience", "CDSPartTimeJob", "CDSPrize",
-                                  "CDSPatent", "CDSPaper", "CDSFruit", "CDSCandidate", "CDSExtraInfo", "CDSCompany",
-                                  "CDSContact", "CDSSocietyJob", "CDSAcadList", "CDSAbroad"}));
+    EXPECT_EQ(names,
+              QStringList({"CDSParty", "CDSSchoolRecord", "CDSExperience", "CDSPartTimeJob", "CDSPrize", "CDSPatent",
+                           "CDSPaper", "CDSFruit", "CDSCandidate", "CDSExtraInfo", "CDSCompany", "CDSContact",
+                           "CDSSocietyJob", "CDSAcadList", "CDSAbroad"}));
     EXPECT_EQ(copy("CDSCandidate").recordCount(), 1);
     EXPECT_EQ(copy("CDSExtraInfo").recordCount(), 1);
     EXPECT_FALSE(m_dossier->hasPendingChanges());
@@ -57,7 +58,8 @@ TEST_F(DossierTest, ADuplicateLiveIdentityBlocksTheWholeSave)
     EXPECT_EQ(m_dossier->save(), QStringList({"身份证件号 220105196005041234 已存在，无法保存信息！"}));
     EXPECT_EQ(stored(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=:id")).toString(), QStringLiteral("张三"));
 
-    m_data.connection().execute(QStringLiteral("UPDATE 候选人 SET 是否删除='是' WHERE ID=:o"), {{QStringLiteral("o"), other}});
+    m_data.connection().execute(QStringLiteral("UPDATE 候选人 SET 是否删除='是' WHERE ID=:o"),
+                                {{QStringLiteral("o"), other}});
     EXPECT_EQ(m_dossier->save(), QStringList());
     EXPECT_EQ(stored(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=:id")).toString(), QStringLiteral("张三丰"));
     EXPECT_FALSE(m_dossier->hasPendingChanges());
@@ -121,10 +123,12 @@ TEST_F(DossierTest, NewListRowsAreNumberedAndCarryTheCandidatesKeys)
     EXPECT_EQ(prizes.rowValue(0, QStringLiteral("序号")).toInt(), 1);
     EXPECT_EQ(prizes.rowValue(1, QStringLiteral("序号")).toInt(), 2);
     EXPECT_EQ(m_dossier->save(), QStringList());
-    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM 候选人科技奖项 p JOIN 候选人 c ON c.ID=p.候选人ID "
-                                    "WHERE c.ID=:id AND p.候选人UUID=c.候选人UUID AND p.增选年度='2017' AND p.创建时间 IS NOT NULL"))
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        stored(QStringLiteral(
+                   "SELECT count(*) FROM 候选人科技奖项 p JOIN 候选人 c ON c.ID=p.候选人ID "
+                   "WHERE c.ID=:id AND p.候选人UUID=c.候选人UUID AND p.增选年度='2017' AND p.创建时间 IS NOT NULL"))
+            .toInt(),
+        2);
     EXPECT_GT(prizes.rowValue(1, QStringLiteral("ID")).toInt(), 0) << "the saved rows show their keys";
 }
 
@@ -152,14 +156,16 @@ TEST_F(DossierTest, StampsUseTheirPrefixesAndTheEducationStampIsSavedInTheSameSa
     extra.setValue(QStringLiteral("成就贡献简介"), QStringLiteral("简介"));
     EXPECT_TRUE(copy("CDSCandidate").text(QStringLiteral("候选人信息条形码")).startsWith(QStringLiteral("1@")));
     m_dossier->save();
-    m_data.connection().execute(QStringLiteral("UPDATE 候选人 SET 候选人信息条形码=NULL WHERE ID=:id"), {{QStringLiteral("id"), m_id}});
+    m_data.connection().execute(QStringLiteral("UPDATE 候选人 SET 候选人信息条形码=NULL WHERE ID=:id"),
+                                {{QStringLiteral("id"), m_id}});
     copy("CDSCandidate").refresh();
 
     db::TableCopy& school = copy("CDSSchoolRecord");
     school.append();
     school.setValue(QStringLiteral("学校"), QStringLiteral("玄圃大学"));
     EXPECT_EQ(m_dossier->save(), QStringList());
-    EXPECT_TRUE(stamp.match(stored(QStringLiteral("SELECT 候选人信息条形码 FROM 候选人 WHERE ID=:id")).toString()).hasMatch());
+    EXPECT_TRUE(
+        stamp.match(stored(QStringLiteral("SELECT 候选人信息条形码 FROM 候选人 WHERE ID=:id")).toString()).hasMatch());
     EXPECT_FALSE(m_dossier->hasPendingChanges());
 }
 
@@ -206,14 +212,16 @@ TEST_F(DossierTest, PlacesClearTheirDistrictAndAFailingTableKeepsItsChanges)
     EXPECT_EQ(candidate.text(QStringLiteral("出生地地区")), QStringLiteral("朝阳区"));
     candidate.post();
 
-    m_data.connection().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 候选人所属党派 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    m_data.connection().execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON 候选人所属党派 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     db::TableCopy& party = copy("CDSParty");
     party.append();
     party.setValue(QStringLiteral("党派ID"), 1);
     party.post();
     EXPECT_EQ(m_dossier->save(), QStringList({"请填写完整各项信息"}));
     EXPECT_EQ(party.changeCount(), 1) << "the failed table stays unsaved";
-    EXPECT_EQ(stored(QStringLiteral("SELECT 籍贯省市ID FROM 候选人 WHERE ID=:id")).toInt(), 2) << "later tables are saved";
+    EXPECT_EQ(stored(QStringLiteral("SELECT 籍贯省市ID FROM 候选人 WHERE ID=:id")).toInt(), 2)
+        << "later tables are saved";
 }
 
 } // namespace

@@ -17,10 +17,12 @@ protected:
         const db::ConnectionInfo info{m_dir.filePath(QStringLiteral("l.mdb")), QStringLiteral("pw")};
         db::Connection::createDatabase(info);
         m_connection = std::make_unique<db::Connection>(info);
-        m_connection->execute(QStringLiteral("CREATE TABLE 列表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 序号 INTEGER, 名称 TEXT, 国家ID INTEGER)"));
+        m_connection->execute(QStringLiteral(
+            "CREATE TABLE 列表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 序号 INTEGER, 名称 TEXT, 国家ID INTEGER)"));
         for (int i = 0; i < numbers.size(); ++i)
-            m_connection->execute(QStringLiteral("INSERT INTO 列表 (序号, 名称) VALUES (:n, :name)"),
-                                  {{QStringLiteral("n"), numbers[i]}, {QStringLiteral("name"), QString(QChar(u'A' + i))}});
+            m_connection->execute(
+                QStringLiteral("INSERT INTO 列表 (序号, 名称) VALUES (:n, :name)"),
+                {{QStringLiteral("n"), numbers[i]}, {QStringLiteral("name"), QString(QChar(u'A' + i))}});
         m_table = std::make_unique<db::TableCopy>(m_connection.get(), QStringLiteral("列表"));
         m_table->setLoadSql({"SELECT * FROM 列表", "ORDER BY 序号"});
         m_table->setOrderColumn(QStringLiteral("序号"));
@@ -92,7 +94,8 @@ TEST_F(ListActionsTest, ActionsWaitForTheLimitAndForPendingChanges)
 
     m_actions->append();
     EXPECT_EQ(m_table->value(QStringLiteral("国家ID")).toInt(), 1) << "new rows start at the home country";
-    for (bool enabled : {m_actions->canAppend(), m_actions->canDelete(), m_actions->canMoveUp(), m_actions->canMoveDown()})
+    for (bool enabled :
+         {m_actions->canAppend(), m_actions->canDelete(), m_actions->canMoveUp(), m_actions->canMoveDown()})
         EXPECT_FALSE(enabled) << "disabled while a row is inserted";
     m_table->setValue(QStringLiteral("名称"), QStringLiteral("E"));
     m_table->post();

@@ -48,40 +48,51 @@ TEST_F(CandidateTest, ANewCandidateGetsItsKeysAndExactlyOneRowInEachOneToOneTabl
     EXPECT_TRUE(row.field(QStringLiteral("遴选部门ID")).isNull());
     EXPECT_TRUE(row.field(QStringLiteral("推荐单位名称")).isNull());
     const QString uuid = row.field(QStringLiteral("候选人UUID")).asString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"))
-                    .match(uuid)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"))
+            .match(uuid)
+            .hasMatch())
         << qPrintable(uuid);
     for (const char* table : {"候选人补充信息", "候选人工作单位", "候选人联系信息"}) {
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE 候选人ID=:id AND 候选人UUID=:uuid AND 增选年度='2017'")
-                            .arg(QString::fromUtf8(table)),
-                        {{QStringLiteral("id"), id}, {QStringLiteral("uuid"), uuid}}),
-                  1)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM %1 WHERE 候选人ID=:id AND 候选人UUID=:uuid AND 增选年度='2017'")
+                      .arg(QString::fromUtf8(table)),
+                  {{QStringLiteral("id"), id}, {QStringLiteral("uuid"), uuid}}),
+            1)
             << table;
     }
 }
 
 TEST_F(CandidateTest, SettingsStampTheRecommendingUnitOrTheUngroupedCommittee)
 {
-    setSettings({{"遴选部门类别ID", "5"}, {"遴选部门ID", "12"}, {"是否提名单位", "1"}, {"推荐单位名称", "玄圃大学'物理系"},
+    setSettings({{"遴选部门类别ID", "5"},
+                 {"遴选部门ID", "12"},
+                 {"是否提名单位", "1"},
+                 {"推荐单位名称", "玄圃大学'物理系"},
                  {"推荐单位负责人", "李四"}});
     const qint64 unit = create(QStringLiteral("A1"));
-    EXPECT_EQ(m_data.connection().scalar(QStringLiteral("SELECT 推荐单位名称 || '/' || 推荐单位负责人 || '/' || 遴选部门ID || '/' || 提名渠道ID FROM 候选人 WHERE ID=:id"),
-                                         {{QStringLiteral("id"), unit}})
+    EXPECT_EQ(m_data.connection()
+                  .scalar(QStringLiteral("SELECT 推荐单位名称 || '/' || 推荐单位负责人 || '/' || 遴选部门ID || '/' || "
+                                         "提名渠道ID FROM 候选人 WHERE ID=:id"),
+                          {{QStringLiteral("id"), unit}})
                   .toString(),
               QStringLiteral("玄圃大学'物理系/李四/12/5"));
 
-    m_data.connection().execute(QStringLiteral("INSERT INTO 遴选委员会 (增选年度, 遴选部门ID, 序号, 名称, 遴选委员会UUID) VALUES ('2017', 30, 1, '不分组', '{C}')"));
+    m_data.connection().execute(QStringLiteral("INSERT INTO 遴选委员会 (增选年度, 遴选部门ID, 序号, 名称, "
+                                               "遴选委员会UUID) VALUES ('2017', 30, 1, '不分组', '{C}')"));
     setSettings({{"遴选部门类别ID", "2"}, {"遴选部门ID", "30"}, {"是否提名单位", "0"}, {"是否分组", "0"}});
     const qint64 federation = create(QStringLiteral("A2"));
-    EXPECT_EQ(m_data.connection().scalar(QStringLiteral("SELECT coalesce(推荐单位名称,'') || 遴选委员会UUID FROM 候选人 WHERE ID=:id"),
-                                         {{QStringLiteral("id"), federation}})
+    EXPECT_EQ(m_data.connection()
+                  .scalar(QStringLiteral("SELECT coalesce(推荐单位名称,'') || 遴选委员会UUID FROM 候选人 WHERE ID=:id"),
+                          {{QStringLiteral("id"), federation}})
                   .toString(),
               QStringLiteral("{C}"));
 
     setSettings({{"是否分组", "1"}});
     const qint64 grouped = create(QStringLiteral("A3"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人 WHERE ID=:id AND 遴选委员会UUID IS NULL"), {{QStringLiteral("id"), grouped}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人 WHERE ID=:id AND 遴选委员会UUID IS NULL"),
+                    {{QStringLiteral("id"), grouped}}),
+              1);
 }
 
 TEST_F(CandidateTest, DuplicatesCountOnlyLiveCandidatesIgnoringLetterCase)
@@ -93,9 +104,13 @@ TEST_F(CandidateTest, DuplicatesCountOnlyLiveCandidatesIgnoringLetterCase)
     EXPECT_TRUE(creator.isDuplicate(QStringLiteral(" 11010519600504123X ")));
     candidates::softDeleteCandidate(m_data.connection(), first);
     EXPECT_FALSE(creator.isDuplicate(QStringLiteral("11010519600504123X")));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人补充信息 WHERE 候选人ID=:id"), {{QStringLiteral("id"), first}}), 1)
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人补充信息 WHERE 候选人ID=:id"),
+                    {{QStringLiteral("id"), first}}),
+              1)
         << "a soft delete keeps the detail rows";
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人 WHERE ID=:id AND 是否删除='是'"), {{QStringLiteral("id"), first}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人 WHERE ID=:id AND 是否删除='是'"),
+                    {{QStringLiteral("id"), first}}),
+              1);
 }
 
 TEST_F(CandidateTest, NothingIsWrittenWhenASettingOrADetailInsertFails)
@@ -126,7 +141,8 @@ TEST_F(CandidateTest, ClearingEmptiesCandidateAndCommitteeTablesOnly)
     Q_UNUSED(id);
 
     // A failing statement leaves every table as it was.
-    m_data.connection().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON 候选人 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    m_data.connection().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON 候选人 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(candidates::clearAllCandidateData(m_data.connection()), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 遴选委员会成员")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人海外经历")), 1);
@@ -147,7 +163,7 @@ TEST(NewCandidateRules, SpacesCompletenessAndTheIdLengthWarning)
     EXPECT_EQ(candidates::removeSpaces(QStringLiteral(" 张 三\u3000丰 ")), QStringLiteral("张三丰"));
 
     const candidates::NewCandidate complete{QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 1, 1),
-                                            candidates::kIdCard, QStringLiteral("1"), 3};
+                                            candidates::kIdCard,    QStringLiteral("1"),  3};
     EXPECT_TRUE(complete.isComplete());
     auto without = [&](auto change) {
         candidates::NewCandidate c = complete;

@@ -38,7 +38,8 @@ TEST_F(GlobalDataTest, LookupDisplayColumnsJoinCodeAndName)
 {
     m_data.QueryNation->first();
     const QString nation = m_data.QueryNation->value(QStringLiteral("Name")).toString();
-    EXPECT_EQ(nation, m_data.QueryNation->value(QStringLiteral("编码")).toString() + QLatin1Char('-')
+    EXPECT_EQ(nation,
+              m_data.QueryNation->value(QStringLiteral("编码")).toString() + QLatin1Char('-')
                   + m_data.QueryNation->value(QStringLiteral("名称")).toString());
     m_data.QueryProvince->first();
     EXPECT_EQ(m_data.QueryProvince->value(QStringLiteral("Name")).toString(),
@@ -105,7 +106,8 @@ TEST_F(GlobalDataTest, AcademiciansSortInChineseOrder)
         names << m_data.QueryAcad->value(QStringLiteral("姓名")).toString();
     QStringList sorted = names;
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    std::sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     EXPECT_EQ(names, sorted);
 }
 

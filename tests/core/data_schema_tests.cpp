@@ -30,7 +30,8 @@ TEST_F(SchemaTest, EveryTableHasItsColumnsInTheDescribedOrder)
         EXPECT_EQ(m_connection->columnNames(table.name), table.columnNames()) << qPrintable(table.name);
     const QStringList candidate = m_connection->columnNames(QStringLiteral("候选人"));
     ASSERT_GE(candidate.size(), 7);
-    EXPECT_EQ(candidate.mid(0, 7), QStringList({"姓名", "性别", "出生日期", "证件类型", "证件号码", "拟提名学部ID", "ID"}));
+    EXPECT_EQ(candidate.mid(0, 7),
+              QStringList({"姓名", "性别", "出生日期", "证件类型", "证件号码", "拟提名学部ID", "ID"}));
     EXPECT_EQ(candidate.last(), QStringLiteral("提名单位材料审查负责人"));
 }
 
@@ -63,7 +64,8 @@ TEST_F(SchemaTest, OverLongTextIsRefusedNamingTheColumn)
     } catch (const db::DbError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("姓名"))) << qPrintable(error.message());
     }
-    m_connection->execute(QStringLiteral("INSERT INTO 候选人 (姓名) VALUES (:v)"), {{QStringLiteral("v"), name31.left(30)}});
+    m_connection->execute(QStringLiteral("INSERT INTO 候选人 (姓名) VALUES (:v)"),
+                          {{QStringLiteral("v"), name31.left(30)}});
     EXPECT_EQ(m_connection->scalar(QStringLiteral("SELECT count(*) FROM 候选人")).toInt(), 1);
 }
 

@@ -36,9 +36,9 @@ TEST_F(ConnectionTest, WrongPasswordAndForeignFilesAreRefusedWithAClearError)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
 
-    for (const db::ConnectionInfo& bad : {info(QStringLiteral("a.mdb"), QStringLiteral("wrong")),
-                                          info(QStringLiteral("a.mdb"), QString()), info(QStringLiteral("notes.mdb")),
-                                          info(QStringLiteral("empty.mdb"))}) {
+    for (const db::ConnectionInfo& bad :
+         {info(QStringLiteral("a.mdb"), QStringLiteral("wrong")), info(QStringLiteral("a.mdb"), QString()),
+          info(QStringLiteral("notes.mdb")), info(QStringLiteral("empty.mdb"))}) {
         try {
             db::Connection connection(bad);
             ADD_FAILURE() << "opened " << qPrintable(bad.filePath) << " with " << qPrintable(bad.password);
@@ -71,14 +71,15 @@ TEST_F(ConnectionTest, ParametersCarryQuotesAndChineseTextLiterally)
     db::Connection::createDatabase(info(QStringLiteral("a.mdb")));
     db::Connection connection(info(QStringLiteral("a.mdb")));
     connection.execute(QStringLiteral("CREATE TABLE t (姓名 TEXT COLLATE NOCASE)"));
-    const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("张\"三\"'); DROP TABLE t; --"),
-                               QStringLiteral("（手工填写）")};
+    const QStringList names
+        = {QStringLiteral("O'Brien"), QStringLiteral("张\"三\"'); DROP TABLE t; --"), QStringLiteral("（手工填写）")};
     for (const QString& name : names)
         connection.execute(QStringLiteral("INSERT INTO t (姓名) VALUES (:姓名)"), {{QStringLiteral("姓名"), name}});
     for (const QString& name : names) {
-        EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM t WHERE 姓名=:n"), {{QStringLiteral("n"), name}})
-                      .toInt(),
-                  1)
+        EXPECT_EQ(
+            connection.scalar(QStringLiteral("SELECT count(*) FROM t WHERE 姓名=:n"), {{QStringLiteral("n"), name}})
+                .toInt(),
+            1)
             << qPrintable(name);
     }
 }
@@ -134,7 +135,7 @@ TEST(SqlFunctions, JetFunctionsAndTextJoinsGiveJetResults)
         {"Len('院士候选人')", 5},
         {"Len(NULL)", QVariant()},
         {"CStr(2017)", QStringLiteral("2017")},
-        {"'a' || NULL", QVariant()},                                   // Jet's +
+        {"'a' || NULL", QVariant()}, // Jet's +
         {"coalesce('a','') || coalesce(NULL,'')", QStringLiteral("a")}, // Jet's &
     };
     for (const Case& c : cases) {
@@ -154,8 +155,8 @@ TEST(SqlFunctions, NamesSortInChineseOrder)
     db::Connection connection(info);
     connection.execute(QStringLiteral("CREATE TABLE t (姓名 TEXT)"));
     // Pinyin order: an (安), bai (白), chen (陈), zhang (张), zhao (赵); code point order differs.
-    for (const QString& name : {QStringLiteral("赵"), QStringLiteral("白"), QStringLiteral("张"), QStringLiteral("安"),
-                                QStringLiteral("陈")})
+    for (const QString& name :
+         {QStringLiteral("赵"), QStringLiteral("白"), QStringLiteral("张"), QStringLiteral("安"), QStringLiteral("陈")})
         connection.execute(QStringLiteral("INSERT INTO t VALUES (:n)"), {{QStringLiteral("n"), name}});
     db::Statement statement(connection.handle(), QStringLiteral("SELECT 姓名 FROM t ORDER BY 姓名 COLLATE PINYIN"));
     QStringList order;

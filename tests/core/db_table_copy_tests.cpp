@@ -17,11 +17,13 @@ protected:
         const db::ConnectionInfo info{m_dir.filePath(QStringLiteral("c.mdb")), QStringLiteral("pw")};
         db::Connection::createDatabase(info);
         m_connection = std::make_unique<db::Connection>(info);
-        m_connection->executeScript(QStringLiteral(
-            "CREATE TABLE 经历 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 候选人ID INTEGER, 序号 INTEGER, "
-            "  开始年月 TEXT(10) CONSTRAINT 开始年月 CHECK (length(开始年月) <= 10), 单位 TEXT(50), 照片 BLOB, 只读 TEXT);"
-            "INSERT INTO 经历 (候选人ID, 序号, 开始年月, 单位, 照片, 只读) VALUES "
-            "  (7, 2, '2001.9', '乙', x'0102', 'r'), (7, 1, '1990.9', '甲', NULL, 'r'), (8, 1, '1980.1', '别人', NULL, 'r');"));
+        m_connection->executeScript(
+            QStringLiteral("CREATE TABLE 经历 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 候选人ID INTEGER, 序号 INTEGER, "
+                           "  开始年月 TEXT(10) CONSTRAINT 开始年月 CHECK (length(开始年月) <= 10), 单位 TEXT(50), "
+                           "照片 BLOB, 只读 TEXT);"
+                           "INSERT INTO 经历 (候选人ID, 序号, 开始年月, 单位, 照片, 只读) VALUES "
+                           "  (7, 2, '2001.9', '乙', x'0102', 'r'), (7, 1, '1990.9', '甲', NULL, 'r'), (8, 1, "
+                           "'1980.1', '别人', NULL, 'r');"));
         m_copy = std::make_unique<db::TableCopy>(m_connection.get(), QStringLiteral("经历"));
         m_copy->setLoadSql({"SELECT * FROM 经历", "WHERE 候选人ID=:ID", "ORDER BY 序号"});
         m_copy->setParam(QStringLiteral("ID"), 7);
@@ -58,8 +60,9 @@ TEST_F(TableCopyTest, LoadsTheOwnersRowsInOrderAndKeepsChangesUntilApplied)
 
     m_copy->applyUpdates();
     EXPECT_EQ(m_copy->changeCount(), 0);
-    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(单位) FROM (SELECT 单位 FROM 经历 WHERE 候选人ID=7 ORDER BY 序号)")),
-              QStringLiteral("甲所,丙"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT group_concat(单位) FROM (SELECT 单位 FROM 经历 WHERE 候选人ID=7 ORDER BY 序号)")),
+        QStringLiteral("甲所,丙"));
     m_copy->refresh();
     m_copy->last();
     EXPECT_EQ(m_copy->value(QStringLiteral("ID")).toInt(), 4) << "a new row shows its key";

@@ -53,36 +53,40 @@ TEST_P(ReplaceTest, ReplacesEveryOccurrence)
 INSTANTIATE_TEST_SUITE_P(
     DocxReplaceCases, ReplaceTest,
     ::testing::Values(
-        ReplaceCase{"plain", paragraph(QStringLiteral("姓名：$候$姓名$。")), QStringLiteral("$候$姓名$"), QStringLiteral("张三"),
-                    QStringLiteral("姓名：张三。")},
-        ReplaceCase{"ignoresLetterCase", paragraph(QStringLiteral("a $X$Name$ b")), QStringLiteral("$x$NAME$"), QStringLiteral("v"),
-                    QStringLiteral("a v b")},
+        ReplaceCase{"plain", paragraph(QStringLiteral("姓名：$候$姓名$。")), QStringLiteral("$候$姓名$"),
+                    QStringLiteral("张三"), QStringLiteral("姓名：张三。")},
+        ReplaceCase{"ignoresLetterCase", paragraph(QStringLiteral("a $X$Name$ b")), QStringLiteral("$x$NAME$"),
+                    QStringLiteral("v"), QStringLiteral("a v b")},
         ReplaceCase{"repeated", paragraph(QStringLiteral("$a$b$ and $A$B$")) + paragraph(QStringLiteral("$a$b$")),
                     QStringLiteral("$a$b$"), QStringLiteral("1"), QStringLiteral("1 and 1\n1")},
-        ReplaceCase{"emptyDeletes", paragraph(QStringLiteral("[$a$b$]")), QStringLiteral("$a$b$"), QString(), QStringLiteral("[]")},
-        ReplaceCase{"notFoundIsNoError", paragraph(QStringLiteral("text")), QStringLiteral("$a$b$"), QStringLiteral("x"),
-                    QStringLiteral("text")},
-        ReplaceCase{"valueIsLiteral", paragraph(QStringLiteral("$a$b$")), QStringLiteral("$a$b$"), QStringLiteral("<&>$a$b$\\1"),
-                    QStringLiteral("<&>$a$b$\\1")},
-        ReplaceCase{"keepsOuterSpaces", paragraph(QStringLiteral("[$a$b$]")), QStringLiteral("$a$b$"), QStringLiteral("  x  "),
-                    QStringLiteral("[  x  ]")},
+        ReplaceCase{"emptyDeletes", paragraph(QStringLiteral("[$a$b$]")), QStringLiteral("$a$b$"), QString(),
+                    QStringLiteral("[]")},
+        ReplaceCase{"notFoundIsNoError", paragraph(QStringLiteral("text")), QStringLiteral("$a$b$"),
+                    QStringLiteral("x"), QStringLiteral("text")},
+        ReplaceCase{"valueIsLiteral", paragraph(QStringLiteral("$a$b$")), QStringLiteral("$a$b$"),
+                    QStringLiteral("<&>$a$b$\\1"), QStringLiteral("<&>$a$b$\\1")},
+        ReplaceCase{"keepsOuterSpaces", paragraph(QStringLiteral("[$a$b$]")), QStringLiteral("$a$b$"),
+                    QStringLiteral("  x  "), QStringLiteral("[  x  ]")},
         ReplaceCase{"stripsForbiddenCharacters", paragraph(QStringLiteral("$a$b$")), QStringLiteral("$a$b$"),
                     QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFF), QStringLiteral("ab")},
         ReplaceCase{"insideTables",
-                    QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl>").arg(tableRow(paragraph(QStringLiteral("$a$b$")))),
+                    QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl>")
+                        .arg(tableRow(paragraph(QStringLiteral("$a$b$")))),
                     QStringLiteral("$a$b$"), QStringLiteral("cell"), QStringLiteral("cell")},
         ReplaceCase{"insideTextBoxes",
-                    QStringLiteral("<w:p><w:r><w:t>out</w:t></w:r><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\">"
-                                   "<v:textbox><w:txbxContent>%1</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>")
+                    QStringLiteral(
+                        "<w:p><w:r><w:t>out</w:t></w:r><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\">"
+                        "<v:textbox><w:txbxContent>%1</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>")
                         .arg(paragraph(QStringLiteral("$a$b$"))),
                     QStringLiteral("$a$b$"), QStringLiteral("boxed"), QStringLiteral("out\nboxed")}),
     [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
 
 TEST(DocxReplace, FindsTextSplitOverRunsAndKeepsTheFormattingOfTheFirstRun)
 {
-    const QString body = QStringLiteral(
-        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>前$候</w:t></w:r><w:proofErr w:type=\"spellStart\"/>"
-        "<w:r><w:rPr><w:i/></w:rPr><w:t>$姓</w:t></w:r><w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t>名$后</w:t></w:r></w:p>");
+    const QString body
+        = QStringLiteral("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>前$候</w:t></w:r><w:proofErr w:type=\"spellStart\"/>"
+                         "<w:r><w:rPr><w:i/></w:rPr><w:t>$姓</w:t></w:r><w:r><w:rPr><w:u "
+                         "w:val=\"single\"/></w:rPr><w:t>名$后</w:t></w:r></w:p>");
     DocxDocument document = DocxDocument::fromBytes(makeDocx(body));
     EXPECT_EQ(document.replaceAll(QStringLiteral("$候$姓名$"), QStringLiteral("张三")), 1);
 
@@ -134,8 +138,8 @@ TEST(DocxReplace, BatchReplacesInOnePassPreferringTheLongestAndTheFirstEntry)
 
 TEST(DocxReplace, SeveralMatchesInOneRunAndAcrossRunsInOneParagraph)
 {
-    const QString body = QStringLiteral(
-        "<w:p><w:r><w:t>$a$1$-$a$2$-$a</w:t></w:r><w:r><w:t>$3$-x</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>$a$1$</w:t></w:r></w:p>");
+    const QString body = QStringLiteral("<w:p><w:r><w:t>$a$1$-$a$2$-$a</w:t></w:r><w:r><w:t>$3$-x</w:t></"
+                                        "w:r><w:r><w:tab/></w:r><w:r><w:t>$a$1$</w:t></w:r></w:p>");
     DocxDocument document = DocxDocument::fromBytes(makeDocx(body));
     document.replaceAll(Replacements{{QStringLiteral("$a$1$"), QStringLiteral("one\nline")},
                                      {QStringLiteral("$a$2$"), QStringLiteral("two")},
@@ -147,9 +151,9 @@ TEST(DocxReplace, SeveralMatchesInOneRunAndAcrossRunsInOneParagraph)
 
 TEST(DocxBookmarks, InsertsTextRightAfterTheBookmarkInTheFormattingBeforeIt)
 {
-    DocxDocument document = DocxDocument::fromBytes(
-        makeDocx(bookmarkParagraph(QStringLiteral("意见"), 0, QStringLiteral("意见："))
-                 + QStringLiteral("<w:p><w:r><w:t>下一段</w:t></w:r></w:p>")));
+    DocxDocument document
+        = DocxDocument::fromBytes(makeDocx(bookmarkParagraph(QStringLiteral("意见"), 0, QStringLiteral("意见："))
+                                           + QStringLiteral("<w:p><w:r><w:t>下一段</w:t></w:r></w:p>")));
     const QString opinion = QString(300, QChar(u'好')) + QStringLiteral("\n第二行");
     document.insertTextAfterBookmark(QStringLiteral("意见"), opinion);
 
@@ -178,7 +182,8 @@ TEST(DocxBookmarks, DeletesTheRowOfTheBookmarkAndTheRowAfterIt)
 {
     QString rows = tableRow(paragraph(QStringLiteral("header")));
     for (int slot = 0; slot < 3; ++slot) {
-        rows += tableRow(bookmarkParagraph(QStringLiteral("院士意见%1").arg(slot), slot, QStringLiteral("opinion%1").arg(slot)));
+        rows += tableRow(
+            bookmarkParagraph(QStringLiteral("院士意见%1").arg(slot), slot, QStringLiteral("opinion%1").arg(slot)));
         rows += tableRow(paragraph(QStringLiteral("sign%1").arg(slot)));
     }
     DocxDocument document = DocxDocument::fromBytes(
@@ -215,13 +220,15 @@ namespace {
 // A 1x1 PNG.
 QByteArray tinyPng()
 {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
 }
 
 QString drawing(const QString& relationshipId, int id)
 {
     return QStringLiteral(
-               "<w:r><w:drawing><wp:inline><wp:extent cx=\"9525\" cy=\"9525\"/><wp:docPr id=\"%2\" name=\"Picture %2\"/>"
+               "<w:r><w:drawing><wp:inline><wp:extent cx=\"9525\" cy=\"9525\"/><wp:docPr id=\"%2\" name=\"Picture "
+               "%2\"/>"
                "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
                "<pic:nvPicPr><pic:cNvPr id=\"%2\" name=\"p.png\"/><pic:cNvPicPr/></pic:nvPicPr>"
                "<pic:blipFill><a:blip r:embed=\"%1\"/></pic:blipFill><pic:spPr/></pic:pic></a:graphicData></a:graphic>"
@@ -237,7 +244,8 @@ QByteArray achievementsSource()
         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/>"
         "<w:rPr><w:b/></w:rPr></w:style>"
-        "<w:style w:type=\"paragraph\" w:styleId=\"MyList\"><w:name w:val=\"My List\"/><w:basedOn w:val=\"Normal\"/></w:style>");
+        "<w:style w:type=\"paragraph\" w:styleId=\"MyList\"><w:name w:val=\"My List\"/><w:basedOn "
+        "w:val=\"Normal\"/></w:style>");
     parts.numbering = QStringLiteral(
         "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"11111111\"/><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
         "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
@@ -245,12 +253,16 @@ QByteArray achievementsSource()
     parts.body = QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"1\"/></w:pPr><w:r><w:t>一、成就</w:t></w:r>"
                                 "<w:bookmarkStart w:id=\"0\" w:name=\"来源书签\"/><w:bookmarkEnd w:id=\"0\"/>"
                                 "<w:bookmarkStart w:id=\"1\" w:name=\"意见\"/><w:bookmarkEnd w:id=\"1\"/></w:p>")
-                 + QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"MyList\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
-                                  "<w:r><w:t>第一项</w:t></w:r></w:p>")
-                 + QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl>").arg(tableRow(paragraph(QStringLiteral("表格"))))
-                 + QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"100\" w:h=\"100\"/></w:sectPr></w:pPr>%1</w:p>").arg(drawing(QStringLiteral("rId7"), 1));
+        + QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"MyList\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+                         "w:val=\"1\"/></w:numPr></w:pPr>"
+                         "<w:r><w:t>第一项</w:t></w:r></w:p>")
+        + QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl>")
+              .arg(tableRow(paragraph(QStringLiteral("表格"))))
+        + QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"100\" w:h=\"100\"/></w:sectPr></w:pPr>%1</w:p>")
+              .arg(drawing(QStringLiteral("rId7"), 1));
     parts.extraRelationships = QStringLiteral(
-        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/image1.png\"/>");
+        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"media/image1.png\"/>");
     parts.extraContentTypes = QStringLiteral("<Default Extension=\"png\" ContentType=\"image/png\"/>");
     parts.extraParts.insert(QStringLiteral("word/media/image1.png"), tinyPng());
     parts.sectPr = QStringLiteral("<w:sectPr><w:pgSz w:w=\"5000\" w:h=\"5000\"/></w:sectPr>");
@@ -267,10 +279,12 @@ DocxDocument achievementsTarget()
     parts.numbering = QStringLiteral(
         "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum>"
         "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum>"
-        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"3\"/></w:num>");
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId "
+        "w:val=\"3\"/></w:num>");
     parts.body = paragraph(QStringLiteral("标题")) + bookmarkParagraph(QStringLiteral("主要成就"), 5)
-                 + bookmarkParagraph(QStringLiteral("意见"), 6) + QStringLiteral("<w:p><w:r>%1</w:r></w:p>").arg(QString())
-                 + QStringLiteral("<w:p>%1</w:p>").arg(drawing(QStringLiteral("rId1"), 4).replace(QStringLiteral("r:embed=\"rId1\""), QString()));
+        + bookmarkParagraph(QStringLiteral("意见"), 6) + QStringLiteral("<w:p><w:r>%1</w:r></w:p>").arg(QString())
+        + QStringLiteral("<w:p>%1</w:p>")
+              .arg(drawing(QStringLiteral("rId1"), 4).replace(QStringLiteral("r:embed=\"rId1\""), QString()));
     return DocxDocument::fromBytes(makeDocx(parts));
 }
 
@@ -288,12 +302,18 @@ TEST(DocxInsertDocument, PastesListTableAndPictureWithTheirFormatting)
     // Styles: "heading 1" matched by name, "My List" copied under a free id.
     pugi::xml_document styles;
     loadPart(styles, package, QStringLiteral("word/styles.xml"));
-    EXPECT_STREQ(saved.body().select_node("//w:p[w:r/w:t='一、成就']/w:pPr/w:pStyle").node().attribute("w:val").value(), "Heading1");
-    const QString listStyle = QString::fromUtf8(saved.body().select_node("//w:p[w:r/w:t='第一项']/w:pPr/w:pStyle").node().attribute("w:val").value());
+    EXPECT_STREQ(saved.body().select_node("//w:p[w:r/w:t='一、成就']/w:pPr/w:pStyle").node().attribute("w:val").value(),
+                 "Heading1");
+    const QString listStyle = QString::fromUtf8(
+        saved.body().select_node("//w:p[w:r/w:t='第一项']/w:pPr/w:pStyle").node().attribute("w:val").value());
     EXPECT_NE(listStyle, QStringLiteral("MyList"));
-    EXPECT_EQ(QString::fromUtf8(styles.select_node(QStringLiteral("//w:style[@w:styleId='%1']/w:name").arg(listStyle).toUtf8().constData())
-                                    .node().attribute("w:val").value()),
-              QStringLiteral("My List"));
+    EXPECT_EQ(
+        QString::fromUtf8(
+            styles.select_node(QStringLiteral("//w:style[@w:styleId='%1']/w:name").arg(listStyle).toUtf8().constData())
+                .node()
+                .attribute("w:val")
+                .value()),
+        QStringLiteral("My List"));
 
     // Numbering: fresh ids, abstractNums before nums, the list points at its own copy.
     pugi::xml_document numbering;
@@ -303,7 +323,9 @@ TEST(DocxInsertDocument, PastesListTableAndPictureWithTheirFormatting)
     const pugi::xml_node num = numbering.select_node("//w:num[@w:numId='3']").node();
     ASSERT_TRUE(num);
     EXPECT_STREQ(num.child("w:abstractNumId").attribute("w:val").value(), "4");
-    EXPECT_STREQ(numbering.select_node("//w:abstractNum[@w:abstractNumId='4']//w:numFmt").node().attribute("w:val").value(), "decimal");
+    EXPECT_STREQ(
+        numbering.select_node("//w:abstractNum[@w:abstractNumId='4']//w:numFmt").node().attribute("w:val").value(),
+        "decimal");
     bool seenNum = false;
     for (pugi::xml_node child : numbering.document_element().children()) {
         if (std::strcmp(child.name(), "w:num") == 0)
@@ -312,9 +334,11 @@ TEST(DocxInsertDocument, PastesListTableAndPictureWithTheirFormatting)
     }
 
     // The picture: part, content type and relationship copied; drawing ids unique.
-    const QString embed = QString::fromUtf8(saved.body().select_node("//a:blip[@r:embed]").node().attribute("r:embed").value());
+    const QString embed
+        = QString::fromUtf8(saved.body().select_node("//a:blip[@r:embed]").node().attribute("r:embed").value());
     std::vector<Relationship> relationships = package.relationships(QStringLiteral("word/document.xml"));
-    const auto image = std::find_if(relationships.begin(), relationships.end(), [&](const Relationship& r) { return r.id == embed; });
+    const auto image = std::find_if(relationships.begin(), relationships.end(),
+                                    [&](const Relationship& r) { return r.id == embed; });
     ASSERT_NE(image, relationships.end());
     const QString imagePart = OoxmlPackage::resolveTarget(QStringLiteral("word/document.xml"), image->target);
     EXPECT_EQ(package.part(imagePart), tinyPng());
@@ -326,7 +350,8 @@ TEST(DocxInsertDocument, PastesListTableAndPictureWithTheirFormatting)
     EXPECT_NE(docPrIds[0], docPrIds[1]);
 
     // Bookmarks: the target's stay, the source's "意见" (a name in use) is dropped, ids unique.
-    EXPECT_EQ(saved.bookmarkNames(), (QStringList{QStringLiteral("来源书签"), QStringLiteral("主要成就"), QStringLiteral("意见")}));
+    EXPECT_EQ(saved.bookmarkNames(),
+              (QStringList{QStringLiteral("来源书签"), QStringLiteral("主要成就"), QStringLiteral("意见")}));
     QStringList startIds;
     for (const pugi::xpath_node& node : saved.body().select_nodes("//w:bookmarkStart"))
         startIds << QString::fromUtf8(node.node().attribute("w:id").value());
@@ -346,12 +371,15 @@ TEST(DocxInsertDocument, PlainTextKeepsTheSourcesDefaultFontSizeAndSpacing)
         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:eastAsia=\"宋体\"/><w:sz w:val=\"28\"/></w:rPr></w:rPrDefault>"
         "<w:pPrDefault><w:pPr><w:spacing w:line=\"480\" w:lineRule=\"exact\"/></w:pPr></w:pPrDefault></w:docDefaults>"
         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
-        "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:name w:val=\"heading 1\"/><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:style>");
-    source.body = QStringLiteral("<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:b/><w:u w:val=\"single\"/></w:rPr><w:t>正文</w:t></w:r>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:name w:val=\"heading 1\"/><w:rPr><w:sz "
+        "w:val=\"40\"/></w:rPr></w:style>");
+    source.body = QStringLiteral("<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:b/><w:u "
+                                 "w:val=\"single\"/></w:rPr><w:t>正文</w:t></w:r>"
                                  "<w:r><w:rPr><w:sz w:val=\"21\"/></w:rPr><w:t>小字</w:t></w:r></w:p>"
                                  "<w:p><w:pPr><w:pStyle w:val=\"H\"/></w:pPr><w:r><w:t>标题</w:t></w:r></w:p>");
     DocxParts target;
-    target.styles = QStringLiteral("<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults>");
+    target.styles = QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults>");
     target.body = bookmarkParagraph(QStringLiteral("主要成就"), 0);
     DocxDocument document = DocxDocument::fromBytes(makeDocx(target));
     document.insertDocumentAtBookmark(QStringLiteral("主要成就"), makeDocx(source));
@@ -401,8 +429,9 @@ TEST(DocxInsertDocument, TableAtTheEndOfACellIsFollowedByAParagraph)
     const QString cell = tableRow(bookmarkParagraph(QStringLiteral("主要成就"), 0, QStringLiteral("前文")));
     DocxDocument target = DocxDocument::fromBytes(
         makeDocx(QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl><w:p/>").arg(cell)));
-    const QByteArray source = makeDocx(QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"900\"/></w:tblGrid>%1</w:tbl>")
-                                           .arg(tableRow(paragraph(QStringLiteral("内表")))));
+    const QByteArray source
+        = makeDocx(QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"900\"/></w:tblGrid>%1</w:tbl>")
+                       .arg(tableRow(paragraph(QStringLiteral("内表")))));
     target.insertDocumentAtBookmark(QStringLiteral("主要成就"), source);
     const pugi::xml_node outerCell = reopen(target).body().child("w:tbl").child("w:tr").child("w:tc");
     EXPECT_STREQ(outerCell.last_child().name(), "w:p");

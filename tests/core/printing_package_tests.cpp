@@ -24,15 +24,20 @@ void writeFile(const QString& path, const QByteArray& content)
 QString unpackedTemplate(const QTemporaryDir& dir)
 {
     const QString root = dir.filePath(QStringLiteral("模板.docx"));
-    writeFile(root + QStringLiteral("/word/document.xml"), "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body/></w:document>");
+    writeFile(
+        root + QStringLiteral("/word/document.xml"),
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body/></w:document>");
     writeFile(root + QStringLiteral("/_rels/.rels"),
               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+              "<Relationship Id=\"rId1\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+              "Target=\"word/document.xml\"/>"
               "</Relationships>");
     writeFile(root + QStringLiteral("/[Content_Types].xml"),
               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-              "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+              "<Override PartName=\"/word/document.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
               "</Types>");
     return root;
 }
@@ -68,9 +73,10 @@ TEST(OoxmlPackageParts, RoundTripsPartsContentTypesAndRelationships)
     OoxmlPackage package = OoxmlPackage::fromBytes(packDirectory(unpackedTemplate(dir)));
     package.setPart(QStringLiteral("word/media/图.png"), QByteArray("\x89PNG", 4));
     package.setDefaultContentType(QStringLiteral("png"), QStringLiteral("image/png"));
-    const QString id = package.addRelationship(QStringLiteral("word/document.xml"),
-                                               QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
-                                               QStringLiteral("media/图.png"));
+    const QString id = package.addRelationship(
+        QStringLiteral("word/document.xml"),
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
+        QStringLiteral("media/图.png"));
     package.setOverrideContentType(QStringLiteral("/word/extra.xml"), QStringLiteral("application/x-extra"));
 
     const QString path = dir.filePath(QStringLiteral("out.docx"));
@@ -82,7 +88,8 @@ TEST(OoxmlPackageParts, RoundTripsPartsContentTypesAndRelationships)
     const std::vector<Relationship> relationships = reread.relationships(QStringLiteral("word/document.xml"));
     ASSERT_EQ(relationships.size(), 1u);
     EXPECT_EQ(relationships[0].id, id);
-    EXPECT_EQ(OoxmlPackage::resolveTarget(QStringLiteral("word/document.xml"), relationships[0].target), QStringLiteral("word/media/图.png"));
+    EXPECT_EQ(OoxmlPackage::resolveTarget(QStringLiteral("word/document.xml"), relationships[0].target),
+              QStringLiteral("word/media/图.png"));
     EXPECT_EQ(reread.unusedPartName(QStringLiteral("word/media/图.png")), QStringLiteral("word/media/图_2.png"));
 
     OoxmlPackage changed = reread;
@@ -107,9 +114,11 @@ TEST(OoxmlPackageParts, ResolvesTargetsAndRelationshipPartNames)
                           Case{"word/document.xml", "../customXml/item1.xml", "customXml/item1.xml"},
                           Case{"word/document.xml", "/word/theme/theme1.xml", "word/theme/theme1.xml"},
                           Case{"", "word/document.xml", "word/document.xml"}})
-        EXPECT_EQ(OoxmlPackage::resolveTarget(QLatin1String(c.source), QLatin1String(c.target)), QLatin1String(c.resolved));
+        EXPECT_EQ(OoxmlPackage::resolveTarget(QLatin1String(c.source), QLatin1String(c.target)),
+                  QLatin1String(c.resolved));
     EXPECT_EQ(OoxmlPackage::relationshipsPartOf(QString()), QStringLiteral("_rels/.rels"));
-    EXPECT_EQ(OoxmlPackage::relationshipsPartOf(QStringLiteral("xl/workbook.xml")), QStringLiteral("xl/_rels/workbook.xml.rels"));
+    EXPECT_EQ(OoxmlPackage::relationshipsPartOf(QStringLiteral("xl/workbook.xml")),
+              QStringLiteral("xl/_rels/workbook.xml.rels"));
 }
 
 TEST(OoxmlPackageParts, RejectsBytesThatAreNotAnArchive)

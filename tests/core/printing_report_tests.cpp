@@ -33,7 +33,8 @@ protected:
         qputenv("Temp", m_temp.path().toLocal8Bit());
         m_data = std::make_unique<data::TGlobalData>(m_database.path(), nullptr);
         data::setGlobalData(m_data.get());
-        connection().execute(QStringLiteral("CREATE TABLE 测试学历 (序号 INTEGER, 学校 TEXT, 学位 TEXT, 学位其他 TEXT)"));
+        connection().execute(
+            QStringLiteral("CREATE TABLE 测试学历 (序号 INTEGER, 学校 TEXT, 学位 TEXT, 学位其他 TEXT)"));
     }
     void TearDown() override
     {
@@ -56,7 +57,9 @@ protected:
     void addEducation(int order, const QVariant& school, const QVariant& degree, const QVariant& other = {})
     {
         connection().execute(QStringLiteral("INSERT INTO 测试学历 VALUES (:o, :s, :d, :x)"),
-                             {{QStringLiteral("o"), order}, {QStringLiteral("s"), school}, {QStringLiteral("d"), degree},
+                             {{QStringLiteral("o"), order},
+                              {QStringLiteral("s"), school},
+                              {QStringLiteral("d"), degree},
                               {QStringLiteral("x"), other}});
     }
     QStringList temporaryFiles() const { return QDir(m_temp.path()).entryList(QDir::Files); }
@@ -149,12 +152,12 @@ TEST(PrintingNames, CandidateNamesAreMadeSafeForFileNames)
         QString name;
         QString safe;
     };
-    for (const Case& c : {Case{QStringLiteral("张三"), QStringLiteral("张三")},
-                          Case{QStringLiteral("A/B"), QStringLiteral("A_B")},
-                          Case{QStringLiteral(".hidden"), QStringLiteral("_hidden")},
-                          Case{QStringLiteral("..上级"), QStringLiteral("_.上级")},
-                          Case{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("ab")},
-                          Case{QStringLiteral("a.b"), QStringLiteral("a.b")}})
+    for (const Case& c :
+         {Case{QStringLiteral("张三"), QStringLiteral("张三")}, Case{QStringLiteral("A/B"), QStringLiteral("A_B")},
+          Case{QStringLiteral(".hidden"), QStringLiteral("_hidden")},
+          Case{QStringLiteral("..上级"), QStringLiteral("_.上级")},
+          Case{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("ab")},
+          Case{QStringLiteral("a.b"), QStringLiteral("a.b")}})
         EXPECT_EQ(SafeFileBaseName(c.name), c.safe) << c.name.toStdString();
 }
 
@@ -170,9 +173,10 @@ TEST_F(PrintingDatabaseTest, RowSetFillsRecordsInOrderAndBlanksTheRestOfTheRows)
     DocxDocument document = DocxDocument::fromBytes(makeDocx(educationRows(6)));
 
     EXPECT_EQ(FillPlaceholderRows(document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields), 4);
-    EXPECT_EQ(lines(document), (QStringList{QStringLiteral("1|甲大学|自填学位"), QStringLiteral("2|乙大学|硕士"),
-                                            QStringLiteral("3|丙大学|博士（手工填写）"), QStringLiteral("4||"),
-                                            QStringLiteral("||"), QStringLiteral("||"), QString()}));
+    EXPECT_EQ(lines(document),
+              (QStringList{QStringLiteral("1|甲大学|自填学位"), QStringLiteral("2|乙大学|硕士"),
+                           QStringLiteral("3|丙大学|博士（手工填写）"), QStringLiteral("4||"), QStringLiteral("||"),
+                           QStringLiteral("||"), QString()}));
 }
 
 TEST_F(PrintingDatabaseTest, RowSetWithoutRecordsComesOutEmpty)
@@ -201,7 +205,8 @@ TEST_F(PrintingDatabaseTest, RowSetQueryTakesBoundParameters)
     addEducation(2, QStringLiteral("别的"), QStringLiteral("学士"));
     DocxDocument document = DocxDocument::fromBytes(makeDocx(educationRows(2)));
     FillPlaceholderRows(document, QStringLiteral("SELECT * FROM 测试学历 WHERE 学校=:school"),
-                        {{QStringLiteral("school"), QStringLiteral("O'Hara 学院")}}, QStringLiteral("学"), 2, kEducationFields);
+                        {{QStringLiteral("school"), QStringLiteral("O'Hara 学院")}}, QStringLiteral("学"), 2,
+                        kEducationFields);
     EXPECT_EQ(lines(document).mid(0, 2), (QStringList{QStringLiteral("1|O'Hara 学院|学士"), QStringLiteral("||")}));
 }
 
@@ -213,20 +218,22 @@ TEST_F(PrintingDatabaseTest, BookmarkRowsReceiveWholeValuesAndAMissingSlotFails)
                          {{QStringLiteral("v"), longOpinion}});
     QString rows;
     for (int slot = 0; slot < 3; ++slot)
-        rows += tableRow(bookmarkParagraph(QStringLiteral("院士意见%1").arg(slot), slot)) + tableRow(paragraph(QStringLiteral("签名")));
+        rows += tableRow(bookmarkParagraph(QStringLiteral("院士意见%1").arg(slot), slot))
+            + tableRow(paragraph(QStringLiteral("签名")));
     DocxDocument document = DocxDocument::fromBytes(
         makeDocx(QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl><w:p/>").arg(rows)));
 
-    EXPECT_EQ(FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {}, QStringLiteral("院士"),
-                               {QStringLiteral("意见")}),
+    EXPECT_EQ(FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {},
+                               QStringLiteral("院士"), {QStringLiteral("意见")}),
               3);
-    EXPECT_EQ(lines(document).mid(0, 6), (QStringList{longOpinion, QStringLiteral("签名"), QStringLiteral("第二"),
-                                                      QStringLiteral("签名"), QString(), QStringLiteral("签名")}));
+    EXPECT_EQ(lines(document).mid(0, 6),
+              (QStringList{longOpinion, QStringLiteral("签名"), QStringLiteral("第二"), QStringLiteral("签名"),
+                           QString(), QStringLiteral("签名")}));
 
     connection().execute(QStringLiteral("INSERT INTO 测试意见 VALUES (4, 'x')"));
     try {
-        FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {}, QStringLiteral("院士"),
-                         {QStringLiteral("意见")});
+        FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {},
+                         QStringLiteral("院士"), {QStringLiteral("意见")});
         FAIL() << "no error for the missing slot";
     } catch (const core::AppError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("院士意见3")));
@@ -239,11 +246,12 @@ TEST_F(PrintingDatabaseTest, BookmarkRowsReceiveWholeValuesAndAMissingSlotFails)
 TEST_F(PrintingDatabaseTest, PrintSavesFilledDocumentUnderTheCandidatesNameAndPresentsIt)
 {
     addTemplate(QStringLiteral("提名书个人信息"),
-                makeDocx(paragraph(QStringLiteral("$候$姓名$/$候$学风道德$")) + bookmarkParagraph(QStringLiteral("主要成就"), 1)));
+                makeDocx(paragraph(QStringLiteral("$候$姓名$/$候$学风道德$"))
+                         + bookmarkParagraph(QStringLiteral("主要成就"), 1)));
     ScriptedPresenter presenter;
     const QString statement = QString(300, QChar(u'德'));
-    DocumentPrintJob job{QStringLiteral("提名书个人信息"), QStringLiteral("的提名书"), QStringLiteral("打印提名书过程中发生错误"),
-                         [&](DocxDocument& document) {
+    DocumentPrintJob job{QStringLiteral("提名书个人信息"), QStringLiteral("的提名书"),
+                         QStringLiteral("打印提名书过程中发生错误"), [&](DocxDocument& document) {
                              document.replaceAll({{QStringLiteral("$候$姓名$"), candidate()},
                                                   {QStringLiteral("$候$学风道德$"), statement}});
                              document.insertDocumentAtBookmark(QStringLiteral("主要成就"),
@@ -279,8 +287,9 @@ TEST_F(PrintingDatabaseTest, FailedPrintsReportTheirCaptionAndLeaveNoOutputFile)
     };
     for (const Case& c : cases) {
         ScriptedPresenter presenter;
-        const PrintOutcome outcome = RunDocumentPrint({c.templateName, QStringLiteral("的提名意见"), QStringLiteral("打印院士意见过程中发生错误"), c.fill},
-                                                      candidate(), presenter);
+        const PrintOutcome outcome = RunDocumentPrint(
+            {c.templateName, QStringLiteral("的提名意见"), QStringLiteral("打印院士意见过程中发生错误"), c.fill},
+            candidate(), presenter);
         EXPECT_FALSE(outcome.succeeded());
         EXPECT_EQ(outcome.errorCaption, QStringLiteral("打印院士意见过程中发生错误"));
         EXPECT_TRUE(outcome.errorText.contains(c.errorNames)) << outcome.errorText.toStdString();
@@ -295,8 +304,10 @@ TEST_F(PrintingDatabaseTest, FailedPrintsReportTheirCaptionAndLeaveNoOutputFile)
 
 TEST_F(PrintingDatabaseTest, ListReportWritesTheStatementFromA5AndSavesOverTheOldFile)
 {
-    connection().execute(QStringLiteral("CREATE TABLE 测试名单 (姓名 TEXT, 性别 TEXT, 专业专长 TEXT, 技术职称 TEXT, 拟提名学部 TEXT, 推荐单位名称 TEXT)"));
-    connection().execute(QStringLiteral("INSERT INTO 测试名单 VALUES ('乙', '女', NULL, '研究员', '数理', '某学会'), ('甲', '男', '化学(催化)', '教授', '化学', '某部')"));
+    connection().execute(QStringLiteral("CREATE TABLE 测试名单 (姓名 TEXT, 性别 TEXT, 专业专长 TEXT, 技术职称 TEXT, "
+                                        "拟提名学部 TEXT, 推荐单位名称 TEXT)"));
+    connection().execute(QStringLiteral("INSERT INTO 测试名单 VALUES ('乙', '女', NULL, '研究员', '数理', '某学会'), "
+                                        "('甲', '男', '化学(催化)', '教授', '化学', '某部')"));
     db::Query records(&connection());
     records.setSql(QStringLiteral("SELECT * FROM 测试名单 ORDER BY 姓名"));
     records.open();
@@ -329,8 +340,9 @@ TEST(PrintingNames, ListTemplatesAndFilesFollowTheDepartmentKind)
         const char* templateName;
         const char* fileName;
     };
-    for (const Case& c : {Case{1, "提名名单院士", "提名名单院士.xlsx"}, Case{5, "提名名单特别", "提名名单特别提名小组.xlsx"},
-                          Case{2, "提名名单苍岳", "提名名单苍岳联合会.xlsx"}, Case{0, "提名名单苍岳", "提名名单苍岳联合会.xlsx"}}) {
+    for (const Case& c :
+         {Case{1, "提名名单院士", "提名名单院士.xlsx"}, Case{5, "提名名单特别", "提名名单特别提名小组.xlsx"},
+          Case{2, "提名名单苍岳", "提名名单苍岳联合会.xlsx"}, Case{0, "提名名单苍岳", "提名名单苍岳联合会.xlsx"}}) {
         EXPECT_EQ(CandidateListTemplateName(c.kind), QString::fromUtf8(c.templateName));
         EXPECT_EQ(CandidateListFileName(c.kind), QString::fromUtf8(c.fileName));
     }

@@ -53,23 +53,24 @@ const QStringList kRecordFields{QStringLiteral("序号"), QStringLiteral("基本
 QStringList personalInformationPlaceholders()
 {
     return singles(QStringLiteral("候"),
-                   {"姓名", "性别", "出生日期", "民族", "学风道德", "领导干部", "机关干部", "军队干部", "出生地", "籍贯",
-                    "证件类型", "证件号码", "专业专长", "专业技术职务", "接受提名", "提名渠道", "党派", "手机", "住宅电话",
-                    "传真", "电子信箱", "工作单位", "单位电话", "行政职务", "单位所属部门", "单位通讯地址", "单位所在地",
-                    "单位邮编", "单位"})
-           + singles(QStringLiteral("侯"), {"玄苑提名历史", "紫垣提名历史"})
-           + rowSet(QStringLiteral("学"), 6, {"起止年月", "学校", "专业", "学位"})
-           + rowSet(QStringLiteral("经"), 10, {"起止年月", "工作单位", "职务职称"})
-           + rowSet(QStringLiteral("兼"), 6, {"起止年月", "团体名称", "兼职职称"})
-           + rowSet(QStringLiteral("科"), 6, kRecordFields) + rowSet(QStringLiteral("专"), 6, kRecordFields)
-           + rowSet(QStringLiteral("论"), 10, kRecordFields)
-           + rowSet(QStringLiteral("成"), 5, {"序号", "简介", "作用贡献"});
+                   {"姓名",         "性别",         "出生日期",   "民族",     "学风道德", "领导干部",
+                    "机关干部",     "军队干部",     "出生地",     "籍贯",     "证件类型", "证件号码",
+                    "专业专长",     "专业技术职务", "接受提名",   "提名渠道", "党派",     "手机",
+                    "住宅电话",     "传真",         "电子信箱",   "工作单位", "单位电话", "行政职务",
+                    "单位所属部门", "单位通讯地址", "单位所在地", "单位邮编", "单位"})
+        + singles(QStringLiteral("侯"), {"玄苑提名历史", "紫垣提名历史"})
+        + rowSet(QStringLiteral("学"), 6, {"起止年月", "学校", "专业", "学位"})
+        + rowSet(QStringLiteral("经"), 10, {"起止年月", "工作单位", "职务职称"})
+        + rowSet(QStringLiteral("兼"), 6, {"起止年月", "团体名称", "兼职职称"})
+        + rowSet(QStringLiteral("科"), 6, kRecordFields) + rowSet(QStringLiteral("专"), 6, kRecordFields)
+        + rowSet(QStringLiteral("论"), 10, kRecordFields)
+        + rowSet(QStringLiteral("成"), 5, {"序号", "简介", "作用贡献"});
 }
 
 QStringList selectionPlaceholders()
 {
     return singles(QStringLiteral("遴选"), {"投票人数", "得票数"})
-           + rowSet(QStringLiteral("遴选"), 20, {"姓名", "职务", "工作单位"});
+        + rowSet(QStringLiteral("遴选"), 20, {"姓名", "职务", "工作单位"});
 }
 
 QStringList academicianSlots()
@@ -90,11 +91,19 @@ struct WordTemplateCase
 std::vector<WordTemplateCase> wordTemplates()
 {
     return {
-        {QStringLiteral("提名书封皮院士"), singles(QStringLiteral("候选人"), kCoverFields) + rowSet(QStringLiteral("候"), 6, {"院"}), {}},
-        {QStringLiteral("提名书封皮特别"), singles(QStringLiteral("候选人"), kCoverFields + QStringList{"推荐部门学术团体"}), {}},
-        {QStringLiteral("提名书封皮苍岳"), singles(QStringLiteral("候选人"), kCoverFields + QStringList{"推荐部门学术团体"}), {}},
+        {QStringLiteral("提名书封皮院士"),
+         singles(QStringLiteral("候选人"), kCoverFields) + rowSet(QStringLiteral("候"), 6, {"院"}),
+         {}},
+        {QStringLiteral("提名书封皮特别"),
+         singles(QStringLiteral("候选人"), kCoverFields + QStringList{"推荐部门学术团体"}),
+         {}},
+        {QStringLiteral("提名书封皮苍岳"),
+         singles(QStringLiteral("候选人"), kCoverFields + QStringList{"推荐部门学术团体"}),
+         {}},
         {QStringLiteral("提名书个人信息"), personalInformationPlaceholders(), {QStringLiteral("主要成就")}},
-        {QStringLiteral("提名书单位审核意见"), singles(QStringLiteral("提"), {"附件", "密级"}), {QStringLiteral("意见")}},
+        {QStringLiteral("提名书单位审核意见"),
+         singles(QStringLiteral("提"), {"附件", "密级"}),
+         {QStringLiteral("意见")}},
         {QStringLiteral("提名书院士推荐意见"), {}, academicianSlots()},
         {QStringLiteral("提名书部门推荐意见"), {}, {QStringLiteral("意见")}},
         {QStringLiteral("提名书学术团体推荐意见"), {}, {QStringLiteral("意见")}},
@@ -163,7 +172,9 @@ TEST_P(WordTemplateTest, IsAnA4DocumentInSongti)
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, WordTemplateTest, ::testing::ValuesIn(wordTemplates()),
-                         [](const ::testing::TestParamInfo<WordTemplateCase>& info) { return "t" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<WordTemplateCase>& info) {
+                             return "t" + std::to_string(info.index);
+                         });
 
 TEST(WordTemplates, EachAcademicianSlotIsTwoTableRowsWithTheBookmarkInTheFirst)
 {
@@ -195,7 +206,8 @@ TEST(WordTemplates, MainAchievementsUseFourteenPointWithExactTwentyFourPointLine
         const pugi::xml_node mine = achievements.body().child("w:sectPr").child(element);
         const pugi::xml_node theirs = form.body().child("w:sectPr").child(element);
         for (pugi::xml_attribute attribute : theirs.attributes())
-            EXPECT_STREQ(mine.attribute(attribute.name()).value(), attribute.value()) << element << " " << attribute.name();
+            EXPECT_STREQ(mine.attribute(attribute.name()).value(), attribute.value())
+                << element << " " << attribute.name();
     }
 
     pugi::xml_document styles;
@@ -230,7 +242,8 @@ class ListTemplateTest : public ::testing::TestWithParam<ListTemplateCase>
 
 TEST_P(ListTemplateTest, HasTitlesAndHeadingsAboveTheDataRowStyleInRowFive)
 {
-    const OoxmlPackage package = OoxmlPackage::fromBytes(packDirectory(templateFolder(GetParam().name + QStringLiteral(".xlsx"))));
+    const OoxmlPackage package
+        = OoxmlPackage::fromBytes(packDirectory(templateFolder(GetParam().name + QStringLiteral(".xlsx"))));
     pugi::xml_document sheet;
     printing_fixtures::loadPart(sheet, package, QStringLiteral("xl/worksheets/sheet1.xml"));
     const XlsxWorkbook workbook = XlsxWorkbook::fromBytes(package.toBytes());
@@ -248,18 +261,20 @@ TEST_P(ListTemplateTest, HasTitlesAndHeadingsAboveTheDataRowStyleInRowFive)
     EXPECT_FALSE(sheet.select_node("//row[@r > 5]"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, ListTemplateTest,
-                         ::testing::Values(ListTemplateCase{QStringLiteral("提名名单院士"), QStringLiteral("提名院士")},
-                                           ListTemplateCase{QStringLiteral("提名名单特别"), QStringLiteral("推荐部门（单位）")},
-                                           ListTemplateCase{QStringLiteral("提名名单苍岳"), QStringLiteral("推荐学术团体")}),
-                         [](const ::testing::TestParamInfo<ListTemplateCase>& info) { return "t" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Templates, ListTemplateTest,
+    ::testing::Values(ListTemplateCase{QStringLiteral("提名名单院士"), QStringLiteral("提名院士")},
+                      ListTemplateCase{QStringLiteral("提名名单特别"), QStringLiteral("推荐部门（单位）")},
+                      ListTemplateCase{QStringLiteral("提名名单苍岳"), QStringLiteral("推荐学术团体")}),
+    [](const ::testing::TestParamInfo<ListTemplateCase>& info) { return "t" + std::to_string(info.index); });
 
 TEST(TemplateCatalogue, HoldsTheFourteenTemplatesAndNothingElse)
 {
     QStringList expected;
     for (const WordTemplateCase& c : wordTemplates())
         expected << c.name + QStringLiteral(".docx");
-    expected << QStringLiteral("提名名单院士.xlsx") << QStringLiteral("提名名单特别.xlsx") << QStringLiteral("提名名单苍岳.xlsx");
+    expected << QStringLiteral("提名名单院士.xlsx") << QStringLiteral("提名名单特别.xlsx")
+             << QStringLiteral("提名名单苍岳.xlsx");
     expected.sort();
     QStringList folders = QDir(templateFolder(QString())).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     folders.sort();

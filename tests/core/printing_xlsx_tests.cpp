@@ -11,7 +11,8 @@ using namespace printing;
 
 namespace {
 
-constexpr const char* kWorkbookContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr const char* kWorkbookContentType
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 
 // A list template in miniature: a heading in row 4, the data style (thin box, id 1) in row 5, and
 // a stale calculation chain.
@@ -19,49 +20,77 @@ QByteArray listTemplate()
 {
     OoxmlPackage package;
     const QByteArray d = printing_fixtures::kXmlDeclaration;
-    package.setPart(QStringLiteral("[Content_Types].xml"),
-                    d + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml\"/>"
-                        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                        "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                        "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
-                        "</Types>");
+    package.setPart(
+        QStringLiteral("[Content_Types].xml"),
+        d
+            + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+              "<Override PartName=\"/xl/workbook.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml\"/>"
+              "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+              "<Override PartName=\"/xl/styles.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+              "<Override PartName=\"/xl/calcChain.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
+              "</Types>");
     package.setPart(QStringLiteral("_rels/.rels"),
-                    d + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                        "</Relationships>");
+                    d
+                        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                          "<Relationship Id=\"rId1\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                          "Target=\"xl/workbook.xml\"/>"
+                          "</Relationships>");
     package.setPart(QStringLiteral("xl/workbook.xml"),
-                    d + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                        "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+                    d
+                        + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    d + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-                        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
-                        "</Relationships>");
+                    d
+                        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                          "<Relationship Id=\"rId1\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                          "Target=\"worksheets/sheet1.xml\"/>"
+                          "<Relationship Id=\"rId2\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                          "Target=\"styles.xml\"/>"
+                          "<Relationship Id=\"rId3\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
+                          "Target=\"calcChain.xml\"/>"
+                          "</Relationships>");
     package.setPart(QStringLiteral("xl/calcChain.xml"),
-                    d + "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"A1\" i=\"1\"/></calcChain>");
-    package.setPart(QStringLiteral("xl/styles.xml"),
-                    d + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/></font></fonts>"
-                        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                        "<borders count=\"2\"><border><left/><right/><top/><bottom/><diagonal/></border>"
-                        "<border diagonalUp=\"1\"><left style=\"thin\"><color indexed=\"8\"/></left><right style=\"thin\"><color indexed=\"8\"/></right>"
-                        "<top style=\"thin\"><color indexed=\"8\"/></top><bottom style=\"thin\"><color indexed=\"8\"/></bottom>"
-                        "<diagonal style=\"thin\"><color indexed=\"8\"/></diagonal></border></borders>"
-                        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                        "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-                        "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\"><alignment wrapText=\"1\"/></xf></cellXfs>"
-                        "</styleSheet>");
-    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"),
-                    d + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                        "<dimension ref=\"A4:F5\"/><sheetViews><sheetView workbookViewId=\"0\"><selection activeCell=\"C9\" sqref=\"C9\"/></sheetView></sheetViews>"
-                        "<sheetData><row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>姓名</t></is></c></row>"
-                        "<row r=\"5\" spans=\"1:6\" ht=\"22\" customHeight=\"1\"><c r=\"A5\" s=\"1\"/><c r=\"B5\" s=\"1\"/><c r=\"C5\" s=\"1\"/>"
-                        "<c r=\"D5\" s=\"1\"/><c r=\"E5\" s=\"1\"/><c r=\"F5\" s=\"1\"/></row></sheetData></worksheet>");
+                    d
+                        + "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"A1\" "
+                          "i=\"1\"/></calcChain>");
+    package.setPart(
+        QStringLiteral("xl/styles.xml"),
+        d
+            + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/></font></fonts>"
+              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+              "patternType=\"gray125\"/></fill></fills>"
+              "<borders count=\"2\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+              "<border diagonalUp=\"1\"><left style=\"thin\"><color indexed=\"8\"/></left><right style=\"thin\"><color "
+              "indexed=\"8\"/></right>"
+              "<top style=\"thin\"><color indexed=\"8\"/></top><bottom style=\"thin\"><color indexed=\"8\"/></bottom>"
+              "<diagonal style=\"thin\"><color indexed=\"8\"/></diagonal></border></borders>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+              "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+              "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\"><alignment "
+              "wrapText=\"1\"/></xf></cellXfs>"
+              "</styleSheet>");
+    package.setPart(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        d
+            + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<dimension ref=\"A4:F5\"/><sheetViews><sheetView workbookViewId=\"0\"><selection activeCell=\"C9\" "
+              "sqref=\"C9\"/></sheetView></sheetViews>"
+              "<sheetData><row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>姓名</t></is></c></row>"
+              "<row r=\"5\" spans=\"1:6\" ht=\"22\" customHeight=\"1\"><c r=\"A5\" s=\"1\"/><c r=\"B5\" s=\"1\"/><c "
+              "r=\"C5\" s=\"1\"/>"
+              "<c r=\"D5\" s=\"1\"/><c r=\"E5\" s=\"1\"/><c r=\"F5\" s=\"1\"/></row></sheetData></worksheet>");
     return package.toBytes();
 }
 
@@ -77,7 +106,8 @@ struct SavedWorkbook
 
     pugi::xml_node cell(const char* reference) const
     {
-        return sheet.select_node(QStringLiteral("//c[@r='%1']").arg(QLatin1String(reference)).toUtf8().constData()).node();
+        return sheet.select_node(QStringLiteral("//c[@r='%1']").arg(QLatin1String(reference)).toUtf8().constData())
+            .node();
     }
     pugi::xml_node border(const char* reference) const
     {
@@ -113,8 +143,10 @@ struct SavedWorkbook
 TEST(XlsxWorkbookValues, WritesTextsNumbersAndNullsFromTheStartCell)
 {
     XlsxWorkbook workbook = XlsxWorkbook::fromBytes(listTemplate());
-    workbook.writeRows(5, 1, {{QStringLiteral("张三"), 42, QVariant(), QStringLiteral("=SUM(A1)"), 1.5, QStringLiteral(" 空格 ")},
-                              {QStringLiteral("李四"), QStringLiteral("张三"), QStringLiteral("x")}});
+    workbook.writeRows(
+        5, 1,
+        {{QStringLiteral("张三"), 42, QVariant(), QStringLiteral("=SUM(A1)"), 1.5, QStringLiteral(" 空格 ")},
+         {QStringLiteral("李四"), QStringLiteral("张三"), QStringLiteral("x")}});
     const SavedWorkbook saved(workbook);
 
     EXPECT_STREQ(saved.cell("A5").attribute("t").value(), "s");
@@ -157,8 +189,10 @@ TEST(XlsxWorkbookStructure, DropsTheCalculationChainAndBecomesAWorkbook)
 {
     const SavedWorkbook saved(XlsxWorkbook::fromBytes(listTemplate()));
     EXPECT_FALSE(saved.package.hasPart(QStringLiteral("xl/calcChain.xml")));
-    EXPECT_FALSE(QString::fromUtf8(saved.package.part(QStringLiteral("xl/_rels/workbook.xml.rels"))).contains(QStringLiteral("calcChain")));
-    EXPECT_FALSE(QString::fromUtf8(saved.package.part(QStringLiteral("[Content_Types].xml"))).contains(QStringLiteral("calcChain")));
+    EXPECT_FALSE(QString::fromUtf8(saved.package.part(QStringLiteral("xl/_rels/workbook.xml.rels")))
+                     .contains(QStringLiteral("calcChain")));
+    EXPECT_FALSE(QString::fromUtf8(saved.package.part(QStringLiteral("[Content_Types].xml")))
+                     .contains(QStringLiteral("calcChain")));
     EXPECT_EQ(saved.package.contentTypeOf(QStringLiteral("xl/workbook.xml")), QLatin1String(kWorkbookContentType));
     EXPECT_EQ(saved.package.partNames().front(), QStringLiteral("[Content_Types].xml"));
 }
@@ -177,8 +211,9 @@ TEST(XlsxWorkbookStructure, BlankWorkbookWithoutTemplateTakesRows)
 TEST(XlsxWorkbookFormats, CandidateRowsGetRowFiveFormatThickOutlineAndThinInsideLines)
 {
     XlsxWorkbook workbook = XlsxWorkbook::fromBytes(listTemplate());
-    std::vector<QVariantList> rows(3, QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                                    QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
+    std::vector<QVariantList> rows(3,
+                                   QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                                QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
     workbook.writeRows(5, 1, rows);
     FormatCandidateListRows(workbook, 3);
     const SavedWorkbook saved(workbook);
@@ -224,7 +259,9 @@ TEST(XlsxWorkbookFormats, CandidateRowsGetRowFiveFormatThickOutlineAndThinInside
     EXPECT_STREQ(saved.sheet.select_node("//selection").node().attribute("activeCell").value(), "A1");
     EXPECT_EQ(saved.sheet.select_nodes("//selection").size(), 1u);
     for (const char* row : {"6", "7"}) {
-        const pugi::xml_node node = saved.sheet.select_node(QStringLiteral("//row[@r='%1']").arg(QLatin1String(row)).toUtf8().constData()).node();
+        const pugi::xml_node node
+            = saved.sheet.select_node(QStringLiteral("//row[@r='%1']").arg(QLatin1String(row)).toUtf8().constData())
+                  .node();
         EXPECT_STREQ(node.attribute("ht").value(), "22") << row;
         EXPECT_TRUE(node.attribute("customHeight").as_bool()) << row;
     }
@@ -262,7 +299,8 @@ TEST(XlsxCellReferences, ConvertBothWays)
         int row, column;
         const char* text;
     };
-    for (const Case& c : {Case{1, 1, "A1"}, Case{5, 6, "F5"}, Case{10, 26, "Z10"}, Case{3, 27, "AA3"}, Case{7, 703, "AAA7"}}) {
+    for (const Case& c :
+         {Case{1, 1, "A1"}, Case{5, 6, "F5"}, Case{10, 26, "Z10"}, Case{3, 27, "AA3"}, Case{7, 703, "AAA7"}}) {
         EXPECT_EQ(cellReference(c.row, c.column), QLatin1String(c.text));
         int row = 0, column = 0;
         EXPECT_TRUE(parseCellReference(QLatin1String(c.text), row, column));

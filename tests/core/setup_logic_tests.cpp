@@ -101,7 +101,8 @@ TEST_F(SetupLogicTest, AnswerNoSavesSettingsButKeepsCandidates)
     EXPECT_EQ(setting("是否提名单位"), "1");
     EXPECT_EQ(setting("推荐单位名称"), "青崖研究所");
     EXPECT_EQ(scalar("SELECT 遴选部门ID FROM 遴选单位信息").toInt(), 3);
-    EXPECT_EQ(scalar("SELECT count(*) FROM 候选人 WHERE 提名渠道ID=9 AND 遴选部门ID=9 AND 推荐单位名称 IS NULL").toInt(), 2);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM 候选人 WHERE 提名渠道ID=9 AND 遴选部门ID=9 AND 推荐单位名称 IS NULL").toInt(), 2);
 }
 
 TEST_F(SetupLogicTest, UnchangedSaveAsksNothing)
@@ -122,7 +123,8 @@ TEST_F(SetupLogicTest, OnlyTheUnitChangedAsksOnceAndStampsTheUnit)
     questions = 0;
     ASSERT_EQ(save({2, 4, true, "学会", "赵六"}, true), TSetupLogic::SaveResult::Saved);
     EXPECT_EQ(questions, 1);
-    EXPECT_EQ(scalar("SELECT count(*) FROM 候选人 WHERE 提名渠道ID=2 AND 遴选部门ID=4 AND 推荐单位负责人='赵六'").toInt(), 2);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM 候选人 WHERE 提名渠道ID=2 AND 遴选部门ID=4 AND 推荐单位负责人='赵六'").toInt(), 2);
 }
 
 TEST_F(SetupLogicTest, IncompleteChoicesWriteNothing)

@@ -1,12 +1,12 @@
-#include "candidates/ui/base_tab.h"
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_dossier.h"
+#include "candidates/ui/base_tab.h"
 #include "candidates/ui/page_candedit.h"
 #include "candidates/ui/popup_monthedit.h"
-#include "widgets/field_binding.h"
 #include "db/table_copy.h"
 #include "shell_fixture.h"
 #include "support/ui_support.h"
+#include "widgets/field_binding.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,8 +38,8 @@ protected:
 
     qint64 createCandidate(const QString& name, const QString& number)
     {
-        return candidates::CandidateCreator(*globalData).create(
-            {name, QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
+        return candidates::CandidateCreator(*globalData)
+            .create({name, QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
     }
     QStringList shownTexts() const
     {
@@ -59,8 +59,10 @@ TEST_F(CandidateEditorTest, SixteenTabsInOrderWithTheChannelsOpinionCaption)
     QStringList captions;
     for (int i = 0; i < editor->PCCand->count(); ++i)
         captions << editor->PCCand->tabText(i);
-    EXPECT_EQ(captions, QStringList({"基本资料", "联系方式", "工作单位", "所属党派", "主要学历", "主要经历", "主要兼职", "社会职务",
-                                     "主要成就", "科技奖项", "发明专利", "论文专著", "重要成果", "个人声明", "单位意见", "院士意见"}));
+    EXPECT_EQ(
+        captions,
+        QStringList({"基本资料", "联系方式", "工作单位", "所属党派", "主要学历", "主要经历", "主要兼职", "社会职务",
+                     "主要成就", "科技奖项", "发明专利", "论文专著", "重要成果", "个人声明", "单位意见", "院士意见"}));
     EXPECT_EQ(editor->Tag(), id);
     EXPECT_EQ(editor->TEName->text(), QStringLiteral("张三"));
     EXPECT_FALSE(editor->LCBPretendDep->currentText().isEmpty());
@@ -79,7 +81,8 @@ TEST_F(CandidateEditorTest, TypingEnablesSaveAndSaveWritesTheDossier)
     EXPECT_TRUE(editor->ActionSave->isEnabled()) << "a typed value not yet written counts";
 
     editor->ActionSave->trigger();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=%1").arg(id)).toString(), QStringLiteral("张三丰"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=%1").arg(id)).toString(),
+              QStringLiteral("张三丰"));
     editor->UpdateActions();
     EXPECT_FALSE(editor->ActionSave->isEnabled());
     EXPECT_TRUE(shownTexts().isEmpty());
@@ -97,7 +100,8 @@ TEST_F(CandidateEditorTest, SaveReportsDuplicatesAndEmptyRequiredFields)
     Q_EMIT editor->TEName->textEdited(QString());
     editor->UpdateActions();
     editor->ActionSave->trigger();
-    EXPECT_EQ(shownTexts(), QStringList({"身份证件号 220105196005041234 已存在，无法保存信息！", "请检查字段 '姓名' 是否填写完整"}));
+    EXPECT_EQ(shownTexts(),
+              QStringList({"身份证件号 220105196005041234 已存在，无法保存信息！", "请检查字段 '姓名' 是否填写完整"}));
     EXPECT_EQ(app::MessageBox::shown().first().icon, app::MessageBox::Icon::Error);
 }
 
@@ -107,7 +111,9 @@ TEST_F(CandidateEditorTest, CancelRestoresAndClosingAsksOnlyWithUnsavedChanges)
     EXPECT_TRUE(shownTexts().isEmpty()) << "no changes, no question";
 
     typeText(editor->TEName, QStringLiteral("乙"));
-    editor->Dossier().copy(QStringLiteral("CDSContact"))->setValue(QStringLiteral("移动电话"), QStringLiteral("13800000000"));
+    editor->Dossier()
+        .copy(QStringLiteral("CDSContact"))
+        ->setValue(QStringLiteral("移动电话"), QStringLiteral("13800000000"));
     app::MessageBox::setNextAnswer(false);
     EXPECT_FALSE(editor->CloseQuery());
     EXPECT_EQ(shownTexts(), QStringList({"候选人信息尚未保存，要继续吗？"}));
@@ -164,7 +170,8 @@ TEST_F(CandidateEditorTest, ListTabsBindByNameAndTheMonthPickerWritesAsTheUser)
     picker->SEYear->setValue(2016);
     picker->MonthButton(3)->click();
     EXPECT_EQ(tab.EndMonth->text(), QStringLiteral("2016.3"));
-    EXPECT_EQ(tab.TabDataSet()->text(QStringLiteral("截止日期")), QStringLiteral("2016.3")) << "written into the column";
+    EXPECT_EQ(tab.TabDataSet()->text(QStringLiteral("截止日期")), QStringLiteral("2016.3"))
+        << "written into the column";
     EXPECT_FALSE(picker->isVisible());
 
     candidates::TMonthEdit startMonth(nullptr, 0);

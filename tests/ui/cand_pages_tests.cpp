@@ -1,10 +1,10 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/ui/page_candadd.h"
 #include "candidates/ui/page_candlist.h"
-#include "widgets/nullable_date_edit.h"
 #include "db/query.h"
 #include "shell_fixture.h"
 #include "support/ui_support.h"
+#include "widgets/nullable_date_edit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,12 +31,11 @@ protected:
 
     qint64 addCandidate(const QString& name, const QString& number)
     {
-        return candidates::CandidateCreator(*globalData).create(
-            {name, QStringLiteral("女"), QDate(1962, 3, 8), candidates::kIdCard, number, 1});
+        return candidates::CandidateCreator(*globalData)
+            .create({name, QStringLiteral("女"), QDate(1962, 3, 8), candidates::kIdCard, number, 1});
     }
 
-    template <class TPage>
-    TPage* open(const QString& id)
+    template<class TPage> TPage* open(const QString& id)
     {
         main->NewPage(id, 0, false);
         releaseDeferred();
@@ -101,7 +100,8 @@ TEST_F(CandidatePagesTest, SoftDeleteAndWipeAskFirstAndReturnTheFocusToTheGrid)
     app::MessageBox::setNextAnswer(true);
     list->ActionDelete->trigger();
     EXPECT_EQ(list->QueryCandList->recordCount(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 是否删除 FROM 候选人 WHERE ID=%1").arg(first)).toString(), QStringLiteral("是"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 是否删除 FROM 候选人 WHERE ID=%1").arg(first)).toString(),
+              QStringLiteral("是"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 候选人工作单位 WHERE 候选人ID=%1").arg(first)).toInt(), 1);
 
     app::MessageBox::setNextAnswer(false);
@@ -113,8 +113,9 @@ TEST_F(CandidatePagesTest, SoftDeleteAndWipeAskFirstAndReturnTheFocusToTheGrid)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 候选人")).toInt(), 0);
     EXPECT_EQ(setting(QStringLiteral("遴选部门类别ID")), QStringLiteral("1"));
     EXPECT_TRUE(list->DBGrid1->hasFocus());
-    EXPECT_EQ(shownTexts(), QStringList({"是否确认删除此候选人？", "是否确认删除此候选人？", "是否确认清空所有候选人数据？",
-                                         "是否确认清空所有候选人数据？"}));
+    EXPECT_EQ(shownTexts(),
+              QStringList({"是否确认删除此候选人？", "是否确认删除此候选人？", "是否确认清空所有候选人数据？",
+                           "是否确认清空所有候选人数据？"}));
 }
 
 TEST_F(CandidatePagesTest, ANewCandidateIsCheckedCreatedAndOpenedInTheEditor)

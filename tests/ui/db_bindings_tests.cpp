@@ -1,10 +1,10 @@
 #include "app/message_box.h"
 #include "db/connection.h"
-#include "widgets/nullable_date_edit.h"
 #include "db/db_error.h"
-#include "widgets/field_binding.h"
-#include "widgets/row_source_model.h"
 #include "db/table_copy.h"
+#include "widgets/field_binding.h"
+#include "widgets/nullable_date_edit.h"
+#include "widgets/row_source_model.h"
 
 #include "support/ui_support.h"
 
@@ -98,7 +98,8 @@ TEST_F(BindingTest, ALookupWritesTheChosenKey)
 TEST_F(BindingTest, TheGridFollowsTheCopyAndARefusedMoveKeepsTheRow)
 {
     QTableView view;
-    widgets::RowSourceModel model(m_copy.get(), {{QStringLiteral("序号")}, {QStringLiteral("姓名"), QStringLiteral("名字")}});
+    widgets::RowSourceModel model(m_copy.get(),
+                                  {{QStringLiteral("序号")}, {QStringLiteral("姓名"), QStringLiteral("名字")}});
     QStringList errors;
     widgets::GridBinding binding(&view, &model, [&](const QString& message) { errors << message; });
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("名字"));

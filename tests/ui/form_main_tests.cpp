@@ -1,8 +1,8 @@
 #include "shell_fixture.h"
 
-#include "core/app_error.h"
 #include "app/nav_bar.h"
 #include "app/page_placeholder.h"
+#include "core/app_error.h"
 #include "data/ui/page_setup.h"
 
 #include <QLabel>
@@ -113,7 +113,8 @@ TEST_F(FormMainTest, NavigationBarFollowsTheRegistrationTable)
     }
     EXPECT_EQ(groups, QStringList({"候选人提名", "提名管理", "打印功能", "数据交互"}));
     EXPECT_EQ(itemsPerGroup[0], QStringList({"新增候选人", "候选人列表", "提名设置"})); // no editor item
-    EXPECT_EQ(itemsPerGroup[1], QStringList({"学术团体列表", "苍岳联合会信息", "提名委员会", "委员会分组", "提名意见"}));
+    EXPECT_EQ(itemsPerGroup[1],
+              QStringList({"学术团体列表", "苍岳联合会信息", "提名委员会", "委员会分组", "提名意见"}));
     EXPECT_EQ(itemsPerGroup[2], QStringList({"打印候选人名单", "打印提名书"}));
     EXPECT_EQ(itemsPerGroup[3], QStringList({"数据存盘", "数据读取", "数据校验"}));
 
@@ -153,7 +154,7 @@ TEST_F(FormMainTest, UserKindEnablesNavigationItems)
         bool managementEnabled;
     };
     const Case cases[] = {
-        {"1", "0", false}, {"1", "1", false}, {"5", "0", true}, {"5", "1", false},
+        {"1", "0", false}, {"1", "1", false}, {"5", "0", true},  {"5", "1", false},
         {"2", "0", true},  {"2", "1", false}, {"01", "0", true}, {"5", "01", true},
     };
     for (const Case& c : cases) {
@@ -367,4 +368,3 @@ TEST_F(FormMainTest, ShowingWithAChannelOnlyEnablesItems)
 }
 
 } // namespace
-

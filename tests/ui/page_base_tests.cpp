@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
 
-#include "core/app_error.h"
 #include "app/application.h"
 #include "app/fonts.h"
 #include "app/image_lists.h"
+#include "core/app_error.h"
 #include "db/db_error.h"
 
 #include <QAction>

@@ -25,7 +25,10 @@ protected:
         return page;
     }
 
-    void chooseChannel(qint64 channel) { page->CBSelectChannel->setCurrentIndex(page->CBSelectChannel->findData(channel)); }
+    void chooseChannel(qint64 channel)
+    {
+        page->CBSelectChannel->setCurrentIndex(page->CBSelectChannel->findData(channel));
+    }
 
     bool shows(QWidget* widget) const { return widget->isVisibleTo(dialog.get()); }
 

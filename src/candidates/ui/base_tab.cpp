@@ -2,8 +2,8 @@
 
 #include "app/image_lists.h"
 #include "candidates/list_actions.h"
-#include "widgets/field_binding.h"
 #include "db/table_copy.h"
+#include "widgets/field_binding.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -34,7 +34,7 @@ public:
     QString TabCaption() const { return FTabCaption; }
     virtual bool ValueModified() const;
     // Called when the tab's sheet becomes the active one.
-    virtual void TabActived() {}
+    virtual void TabActived() { }
 
     // Writes every editor's pending input into its column / shows the columns again.
     void CommitEditors();
@@ -60,8 +60,7 @@ protected:
     // Makes `table` the list the four actions work on, with at most `maxRecord` rows.
     void SetTabDataSet(db::TableCopy* table, int maxRecord);
     // Keeps a binding so that ValueModified, commit and revert see it.
-    template <class TBinding, class... Args>
-    TBinding* Bind(Args&&... args)
+    template<class TBinding, class... Args> TBinding* Bind(Args&&... args)
     {
         auto* binding = new TBinding(std::forward<Args>(args)...);
         m_bindings << binding;

@@ -2,12 +2,12 @@
 
 #include "app/action_button.h"
 #include "app/message_box.h"
-#include "candidates/ui/base_tab.h"
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_dossier.h"
+#include "candidates/ui/base_tab.h"
 #include "data/global_data.h"
-#include "widgets/field_binding.h"
 #include "db/table_copy.h"
+#include "widgets/field_binding.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -42,9 +42,9 @@ TPageCandList::TPageCandList(QWidget* owner, int tag)
     QueryCandList->setObjectName(QStringLiteral("QueryCandList"));
     QueryCandList->setSqlLines(candidateListSql());
     const QHash<qint64, QString> names = divisionNames();
-    QueryCandList->addLookupField(QStringLiteral("拟提名学部"), QStringLiteral("拟提名学部ID"), [names](const QVariant& key) {
-        return key.isNull() ? QVariant() : QVariant(names.value(key.toLongLong()));
-    });
+    QueryCandList->addLookupField(
+        QStringLiteral("拟提名学部"), QStringLiteral("拟提名学部ID"),
+        [names](const QVariant& key) { return key.isNull() ? QVariant() : QVariant(names.value(key.toLongLong())); });
 
     ActionAdd = CreateAction(QStringLiteral("ActionAdd"), QStringLiteral("新增"), 2);
     ActionEdit = CreateAction(QStringLiteral("ActionEdit"), QStringLiteral("编辑"), 10);
@@ -65,13 +65,13 @@ void TPageCandList::BuildLayout()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("候选人列表"));
     m_model = new widgets::RowSourceModel(QueryCandList,
-                                     {{QStringLiteral("姓名"), {}, 10},
-                                      {QStringLiteral("性别")},
-                                      {QStringLiteral("出生日期"), {}, 10},
-                                      {QStringLiteral("证件类型")},
-                                      {QStringLiteral("证件号码"), {}, 18},
-                                      {QStringLiteral("拟提名学部"), {}, 28}},
-                                     this);
+                                          {{QStringLiteral("姓名"), {}, 10},
+                                           {QStringLiteral("性别")},
+                                           {QStringLiteral("出生日期"), {}, 10},
+                                           {QStringLiteral("证件类型")},
+                                           {QStringLiteral("证件号码"), {}, 18},
+                                           {QStringLiteral("拟提名学部"), {}, 28}},
+                                          this);
     auto* binding = new widgets::GridBinding(DBGrid1, m_model);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
