@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 class QTableView;
 
@@ -15,6 +16,13 @@ namespace widgets {
 // A grid column: the field it shows, its title and its width in characters (0: as wide as needed).
 struct GridColumn
 {
+    GridColumn() = default;
+    GridColumn(QString field, QString title = {}, int widthChars = 0)
+        : field(std::move(field))
+        , title(std::move(title))
+        , widthChars(widthChars)
+    {
+    }
     QString field;
     QString title;
     int widthChars = 0;
