@@ -10,6 +10,9 @@ import os
 import sys
 from collections import Counter, defaultdict
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import build_disciplines  # noqa: E402
+
 HAND = '（手工填写）'
 SPECIAL_GROUP = '（特别提名小组）'
 CODE_MAX, NAME_MAX = 20, 100
@@ -63,6 +66,15 @@ LENGTHS = {'编码': CODE_MAX, '名称': NAME_MAX, '姓名': 30, '专业': 50}
 
 SETTINGS = {'提名年份': '2017', '遴选部门类别ID': '0', '遴选部门ID': '0', '是否提名单位': '0',
             '推荐单位名称': '', '推荐单位负责人': '', '是否分组': '0', '软件版本': 'V20170101'}
+
+
+def discipline_parent_overrides(folder):
+    """Codes of the standard that do not extend their parent's code -> the parent's code."""
+    try:
+        corrections = build_disciplines.read_corrections(folder)
+    except (OSError, build_disciplines.SourceError):
+        return {}
+    return {code: fix['上级'] for code, fix in corrections.items() if '上级' in fix}
 
 
 class Checker:
@@ -295,6 +307,7 @@ class Checker:
     def check_subjects(self):
         rows = self.by_id('字典学科')
         valid = self.valid_divisions()
+        renumbered = discipline_parent_overrides(self.folder)
         kids = defaultdict(list)
         for i, r in rows.items():
             level, parent, code = r['级别'], r['父学科ID'], r['编码'] or ''
@@ -313,7 +326,8 @@ class Checker:
             kids[int(parent)].append(i)
             if int(p['级别'] or 0) != int(level) - 1:
                 self.error('字典学科', f'{code}: parent {p["编码"]} is not one level up')
-            if not code.startswith(p['编码'] or '') or len(code) != {'2': 5, '3': 7}[level]:
+            extends = code.startswith(p['编码'] or '') or renumbered.get(code) == p['编码']
+            if not extends or len(code) != {'2': 5, '3': 7}[level]:
                 self.error('字典学科', f'{code}: code does not extend its parent {p["编码"]}')
             if r['学部ID'] != p['学部ID']:
                 self.error('字典学科', f'{code}: 学部ID differs from its parent')
@@ -321,13 +335,23 @@ class Checker:
         for i, r in rows.items():
             if r['级别'] == '1' and (r['学部ID'] or '').isdigit():
                 firsts[int(r['学部ID'])].append(i)
-            if r['级别'] in ('1', '2'):
-                need = 2 if r['级别'] == '1' else 1
-                if len(kids[i]) < need:
-                    self.error('字典学科', f'{r["编码"]} {r["名称"]}: only {len(kids[i])} children')
+            # many second levels of the standard have no third level
+            if r['级别'] == '1' and len(kids[i]) < 2:
+                self.error('字典学科', f'{r["编码"]} {r["名称"]}: only {len(kids[i])} children')
         for d in valid:
             if len(firsts[d]) < 2:
                 self.error('字典学科', f'division {d} offers {len(firsts[d])} first-level disciplines')
+
+    def check_subject_source(self):
+        """字典学科 is exactly what build_disciplines.py makes from the standard's list."""
+        try:
+            expected = build_disciplines.build(self.folder)
+        except (OSError, KeyError, ValueError, build_disciplines.SourceError) as e:
+            self.error('字典学科', f'cannot rebuild from source/: {e}')
+            return
+        with open(os.path.join(self.folder, '字典学科.csv'), encoding='utf-8', newline='') as f:
+            if f.read() != expected:
+                self.error('字典学科', 'differs from what build_disciplines.py makes from source/')
 
     def check_nomination_years(self):
         expected = [str(y) for y in range(1991, 2016, 2)]
@@ -374,6 +398,7 @@ class Checker:
         self.check_channels_and_bodies()
         self.check_hand_entries()
         self.check_subjects()
+        self.check_subject_source()
         self.check_nomination_years()
         self.check_academicians()
         self.check_settings()
