@@ -152,6 +152,10 @@ class Checker:
             for i, c in ids.items():
                 if c > 1:
                     self.error(table, f'ID {i} used {c} times')
+        if '编码' in TABLES[table]:
+            for code, n in Counter(r['编码'] for r in rows if r['编码']).items():
+                if n > 1:
+                    self.error(table, f'code {code} used {n} times')
         for r in rows:
             if '编码' in TABLES[table] and not r['编码']:
                 self.error(table, f'line {r["_line"]}: empty 编码')
@@ -262,8 +266,17 @@ class Checker:
                 self.error('字典省市地区', f'province code {rows[p]["编码"]} is not a GB/T 2260 province code')
         for i, r in rows.items():
             parent = r['属地ID']
-            if parent is not None and parent.isdigit() and int(parent) not in provinces:
+            if parent is None or not parent.isdigit():
+                continue
+            if int(parent) not in provinces:
                 self.error('字典省市地区', f'line {r["_line"]}: 属地ID {parent} is not a province row')
+            elif not (r['编码'] or '').startswith(rows[int(parent)]['编码'][:2]) or len(r['编码']) != 6:
+                self.error('字典省市地区', f'line {r["_line"]}: code {r["编码"]} is not a code of {rows[int(parent)]["名称"]}')
+        # GB/T 2260 counts 金门县 and 连江县 (Matsu) to 福建省, not to 台湾省
+        for code, name in (('350527', '金门县'), ('350122', '连江县')):
+            found = [r for r in rows.values() if r['名称'] == name]
+            if len(found) != 1 or found[0]['编码'] != code or rows.get(int(found[0]['属地ID'] or 0), {}).get('编码') != '350000':
+                self.error('字典省市地区', f'{name} must be the one row {code} under 福建省')
 
     def check_channels_and_bodies(self):
         channels = self.by_id('字典提名渠道')
@@ -288,10 +301,6 @@ class Checker:
         for r in bodies:
             if r['提名渠道ID'] not in ('2', '5'):
                 self.error('字典省市部委', f'line {r["_line"]}: bodies belong to channel 5 or 2')
-        codes = Counter(r['编码'] for r in bodies)
-        for c, n in codes.items():
-            if n > 1:
-                self.error('字典省市部委', f'code {c} used {n} times')
 
     def check_hand_entries(self):
         for table in ('字典职称', '字典学历', '字典学位'):
