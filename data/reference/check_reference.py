@@ -313,6 +313,18 @@ class Checker:
         if not any(r['是否高级'] == '否' for r in self.data.get('字典职称', [])):
             self.error('字典职称', 'no junior or intermediate title')
 
+    def check_stored_order(self):
+        """These lists are shown in the order of their IDs: it must be the order of their codes."""
+        for table, first in (('字典学历', None), ('字典学位', None), ('字典国家', 1)):
+            rows = sorted(self.by_id(table).items())
+            codes = [r['编码'] or '' for i, r in rows if i != first]
+            if codes != sorted(codes):
+                self.error(table, 'IDs do not follow the order of the codes')
+        for r in self.data.get('字典学历', []):
+            code = r['编码'] or ''
+            if len(code) == 2 and code.endswith('0') and code != '90':
+                self.error('字典学历', f'{code} {r["名称"]} is a category heading of GB/T 4658, not a schooling level')
+
     def check_subjects(self):
         rows = self.by_id('字典学科')
         valid = self.valid_divisions()
@@ -406,6 +418,7 @@ class Checker:
         self.check_regions()
         self.check_channels_and_bodies()
         self.check_hand_entries()
+        self.check_stored_order()
         self.check_subjects()
         self.check_subject_source()
         self.check_nomination_years()
