@@ -313,6 +313,13 @@ class Checker:
         if not any(r['是否高级'] == '否' for r in self.data.get('字典职称', [])):
             self.error('字典职称', 'no junior or intermediate title')
 
+    def check_parties(self):
+        names = {r['编码']: r['名称'] for r in self.data.get('字典党派', [])}
+        # the information form shortens 中国共产党 to 中共
+        for code, name in (('01', '中国共产党党员'), ('02', '中国共产党预备党员'), ('04', '民革会员'), ('12', '无党派民主人士')):
+            if names.get(code) != name:
+                self.error('字典党派', f'{code} must be named {name}')
+
     def check_stored_order(self):
         """These lists are shown in the order of their IDs: it must be the order of their codes."""
         for table, first in (('字典学历', None), ('字典学位', None), ('字典国家', 1)):
@@ -419,6 +426,7 @@ class Checker:
         self.check_channels_and_bodies()
         self.check_hand_entries()
         self.check_stored_order()
+        self.check_parties()
         self.check_subjects()
         self.check_subject_source()
         self.check_nomination_years()
