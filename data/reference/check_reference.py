@@ -313,6 +313,17 @@ class Checker:
         if not any(r['是否高级'] == '否' for r in self.data.get('字典职称', [])):
             self.error('字典职称', 'no junior or intermediate title')
 
+    def check_titles(self):
+        """GB/T 8561 codes: series and grade; grades 1 (正高级) and 2 (副高级) are the senior titles."""
+        for r in self.data.get('字典职称', []):
+            code = r['编码'] or ''
+            if r['名称'] == HAND:
+                continue
+            if len(code) != 3 or not code.isdigit() or code[2] in '06789' or code.startswith('06'):
+                self.error('字典职称', f'{code} {r["名称"]} is not a GB/T 8561 title code')
+            elif (r['是否高级'] == '是') != (code[2] in '12'):
+                self.error('字典职称', f'{code} {r["名称"]}: 是否高级 does not follow its grade')
+
     def check_parties(self):
         names = {r['编码']: r['名称'] for r in self.data.get('字典党派', [])}
         # the information form shortens 中国共产党 to 中共
@@ -427,6 +438,7 @@ class Checker:
         self.check_hand_entries()
         self.check_stored_order()
         self.check_parties()
+        self.check_titles()
         self.check_subjects()
         self.check_subject_source()
         self.check_nomination_years()
