@@ -295,6 +295,10 @@ class Checker:
         ch5_local = [r for r in bodies if r['提名渠道ID'] == '5' and local and r['单位部门ID'] == str(local[0])]
         if len(ch5_local) < 31:
             self.error('字典省市部委', f'only {len(ch5_local)} local bodies in channel 5, expected the 31 provinces')
+        ministries = [i for i, r in cats.items() if r['名称'] == '国务院组成部门']
+        count = sum(1 for r in bodies if ministries and r['单位部门ID'] == str(ministries[0]))
+        if count != 26:
+            self.error('字典省市部委', f'{count} ministries and commissions of the State Council, expected the 26')
         ch2 = [r for r in bodies if r['提名渠道ID'] == '2']
         if len(ch2) != 1 or ch2[0]['名称'] != '苍岳联合会':
             self.error('字典省市部委', 'channel 2 must have exactly the one row 苍岳联合会')
