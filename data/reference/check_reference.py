@@ -7,9 +7,11 @@ Prints every problem found and exits with status 1 if there was any.
 import csv
 import io
 import os
+import re
 import sys
 from collections import Counter, defaultdict
 
+sys.dont_write_bytecode = True  # runs from the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import build_disciplines  # noqa: E402
 
@@ -426,6 +428,21 @@ class Checker:
         if len(rows) != len(got) or got != SETTINGS:
             self.error('下发系统设置', f'rows must be exactly {SETTINGS}, found {got}')
 
+    def check_documented_counts(self):
+        """The row counts in docs/reference-data.md, when checking the repository's own data."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        docs = os.path.join(here, '..', '..', 'docs', 'reference-data.md')
+        if os.path.abspath(self.folder) != here or not os.path.exists(docs):
+            return
+        with open(docs, encoding='utf-8') as f:
+            for line in f:
+                m = re.match(r'\| (`[^|]+`) \| (\d+)(?: each)? \|', line)
+                if not m:
+                    continue
+                for table in re.findall(r'`([^`]+)`', m.group(1)):
+                    if table in self.data and len(self.data[table]) != int(m.group(2)):
+                        self.error(table, f'{len(self.data[table])} rows, docs/reference-data.md says {m.group(2)}')
+
     def run(self):
         for table in TABLES:
             rows = self.load(table)
@@ -448,6 +465,7 @@ class Checker:
         self.check_nomination_years()
         self.check_academicians()
         self.check_settings()
+        self.check_documented_counts()
         return self.errors
 
 
