@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config python3
     qt6-base-dev qt6-svg-dev libgl-dev
     libsqlcipher-dev libpugixml-dev libzip-dev libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev

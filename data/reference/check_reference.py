@@ -7,8 +7,13 @@ Prints every problem found and exits with status 1 if there was any.
 import csv
 import io
 import os
+import re
 import sys
 from collections import Counter, defaultdict
+
+sys.dont_write_bytecode = True  # runs from the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import build_disciplines  # noqa: E402
 
 HAND = '（手工填写）'
 SPECIAL_GROUP = '（特别提名小组）'
@@ -63,6 +68,15 @@ LENGTHS = {'编码': CODE_MAX, '名称': NAME_MAX, '姓名': 30, '专业': 50}
 
 SETTINGS = {'提名年份': '2017', '遴选部门类别ID': '0', '遴选部门ID': '0', '是否提名单位': '0',
             '推荐单位名称': '', '推荐单位负责人': '', '是否分组': '0', '软件版本': 'V20170101'}
+
+
+def discipline_parent_overrides(folder):
+    """Codes of the standard that do not extend their parent's code -> the parent's code."""
+    try:
+        corrections = build_disciplines.read_corrections(folder)
+    except (OSError, build_disciplines.SourceError):
+        return {}
+    return {code: fix['上级'] for code, fix in corrections.items() if '上级' in fix}
 
 
 class Checker:
@@ -140,6 +154,10 @@ class Checker:
             for i, c in ids.items():
                 if c > 1:
                     self.error(table, f'ID {i} used {c} times')
+        if '编码' in TABLES[table]:
+            for code, n in Counter(r['编码'] for r in rows if r['编码']).items():
+                if n > 1:
+                    self.error(table, f'code {code} used {n} times')
         for r in rows:
             if '编码' in TABLES[table] and not r['编码']:
                 self.error(table, f'line {r["_line"]}: empty 编码')
@@ -250,8 +268,17 @@ class Checker:
                 self.error('字典省市地区', f'province code {rows[p]["编码"]} is not a GB/T 2260 province code')
         for i, r in rows.items():
             parent = r['属地ID']
-            if parent is not None and parent.isdigit() and int(parent) not in provinces:
+            if parent is None or not parent.isdigit():
+                continue
+            if int(parent) not in provinces:
                 self.error('字典省市地区', f'line {r["_line"]}: 属地ID {parent} is not a province row')
+            elif not (r['编码'] or '').startswith(rows[int(parent)]['编码'][:2]) or len(r['编码']) != 6:
+                self.error('字典省市地区', f'line {r["_line"]}: code {r["编码"]} is not a code of {rows[int(parent)]["名称"]}')
+        # GB/T 2260 counts 金门县 and 连江县 (Matsu) to 福建省, not to 台湾省
+        for code, name in (('350527', '金门县'), ('350122', '连江县')):
+            found = [r for r in rows.values() if r['名称'] == name]
+            if len(found) != 1 or found[0]['编码'] != code or rows.get(int(found[0]['属地ID'] or 0), {}).get('编码') != '350000':
+                self.error('字典省市地区', f'{name} must be the one row {code} under 福建省')
 
     def check_channels_and_bodies(self):
         channels = self.by_id('字典提名渠道')
@@ -270,16 +297,16 @@ class Checker:
         ch5_local = [r for r in bodies if r['提名渠道ID'] == '5' and local and r['单位部门ID'] == str(local[0])]
         if len(ch5_local) < 31:
             self.error('字典省市部委', f'only {len(ch5_local)} local bodies in channel 5, expected the 31 provinces')
+        ministries = [i for i, r in cats.items() if r['名称'] == '国务院组成部门']
+        count = sum(1 for r in bodies if ministries and r['单位部门ID'] == str(ministries[0]))
+        if count != 26:
+            self.error('字典省市部委', f'{count} ministries and commissions of the State Council, expected the 26')
         ch2 = [r for r in bodies if r['提名渠道ID'] == '2']
         if len(ch2) != 1 or ch2[0]['名称'] != '苍岳联合会':
             self.error('字典省市部委', 'channel 2 must have exactly the one row 苍岳联合会')
         for r in bodies:
             if r['提名渠道ID'] not in ('2', '5'):
                 self.error('字典省市部委', f'line {r["_line"]}: bodies belong to channel 5 or 2')
-        codes = Counter(r['编码'] for r in bodies)
-        for c, n in codes.items():
-            if n > 1:
-                self.error('字典省市部委', f'code {c} used {n} times')
 
     def check_hand_entries(self):
         for table in ('字典职称', '字典学历', '字典学位'):
@@ -292,9 +319,40 @@ class Checker:
         if not any(r['是否高级'] == '否' for r in self.data.get('字典职称', [])):
             self.error('字典职称', 'no junior or intermediate title')
 
+    def check_titles(self):
+        """GB/T 8561 codes: series and grade; grades 1 (正高级) and 2 (副高级) are the senior titles."""
+        for r in self.data.get('字典职称', []):
+            code = r['编码'] or ''
+            if r['名称'] == HAND:
+                continue
+            if len(code) != 3 or not code.isdigit() or code[2] in '06789' or code.startswith('06'):
+                self.error('字典职称', f'{code} {r["名称"]} is not a GB/T 8561 title code')
+            elif (r['是否高级'] == '是') != (code[2] in '12'):
+                self.error('字典职称', f'{code} {r["名称"]}: 是否高级 does not follow its grade')
+
+    def check_parties(self):
+        names = {r['编码']: r['名称'] for r in self.data.get('字典党派', [])}
+        # the information form shortens 中国共产党 to 中共
+        for code, name in (('01', '中国共产党党员'), ('02', '中国共产党预备党员'), ('04', '民革会员'), ('12', '无党派民主人士')):
+            if names.get(code) != name:
+                self.error('字典党派', f'{code} must be named {name}')
+
+    def check_stored_order(self):
+        """These lists are shown in the order of their IDs: it must be the order of their codes."""
+        for table, first in (('字典学历', None), ('字典学位', None), ('字典国家', 1)):
+            rows = sorted(self.by_id(table).items())
+            codes = [r['编码'] or '' for i, r in rows if i != first]
+            if codes != sorted(codes):
+                self.error(table, 'IDs do not follow the order of the codes')
+        for r in self.data.get('字典学历', []):
+            code = r['编码'] or ''
+            if len(code) == 2 and code.endswith('0') and code != '90':
+                self.error('字典学历', f'{code} {r["名称"]} is a category heading of GB/T 4658, not a schooling level')
+
     def check_subjects(self):
         rows = self.by_id('字典学科')
         valid = self.valid_divisions()
+        renumbered = discipline_parent_overrides(self.folder)
         kids = defaultdict(list)
         for i, r in rows.items():
             level, parent, code = r['级别'], r['父学科ID'], r['编码'] or ''
@@ -313,7 +371,8 @@ class Checker:
             kids[int(parent)].append(i)
             if int(p['级别'] or 0) != int(level) - 1:
                 self.error('字典学科', f'{code}: parent {p["编码"]} is not one level up')
-            if not code.startswith(p['编码'] or '') or len(code) != {'2': 5, '3': 7}[level]:
+            extends = code.startswith(p['编码'] or '') or renumbered.get(code) == p['编码']
+            if not extends or len(code) != {'2': 5, '3': 7}[level]:
                 self.error('字典学科', f'{code}: code does not extend its parent {p["编码"]}')
             if r['学部ID'] != p['学部ID']:
                 self.error('字典学科', f'{code}: 学部ID differs from its parent')
@@ -321,13 +380,23 @@ class Checker:
         for i, r in rows.items():
             if r['级别'] == '1' and (r['学部ID'] or '').isdigit():
                 firsts[int(r['学部ID'])].append(i)
-            if r['级别'] in ('1', '2'):
-                need = 2 if r['级别'] == '1' else 1
-                if len(kids[i]) < need:
-                    self.error('字典学科', f'{r["编码"]} {r["名称"]}: only {len(kids[i])} children')
+            # many second levels of the standard have no third level
+            if r['级别'] == '1' and len(kids[i]) < 2:
+                self.error('字典学科', f'{r["编码"]} {r["名称"]}: only {len(kids[i])} children')
         for d in valid:
             if len(firsts[d]) < 2:
                 self.error('字典学科', f'division {d} offers {len(firsts[d])} first-level disciplines')
+
+    def check_subject_source(self):
+        """字典学科 is exactly what build_disciplines.py makes from the standard's list."""
+        try:
+            expected = build_disciplines.build(self.folder)
+        except (OSError, KeyError, ValueError, build_disciplines.SourceError) as e:
+            self.error('字典学科', f'cannot rebuild from source/: {e}')
+            return
+        with open(os.path.join(self.folder, '字典学科.csv'), encoding='utf-8', newline='') as f:
+            if f.read() != expected:
+                self.error('字典学科', 'differs from what build_disciplines.py makes from source/')
 
     def check_nomination_years(self):
         expected = [str(y) for y in range(1991, 2016, 2)]
@@ -359,6 +428,21 @@ class Checker:
         if len(rows) != len(got) or got != SETTINGS:
             self.error('下发系统设置', f'rows must be exactly {SETTINGS}, found {got}')
 
+    def check_documented_counts(self):
+        """The row counts in docs/reference-data.md, when checking the repository's own data."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        docs = os.path.join(here, '..', '..', 'docs', 'reference-data.md')
+        if os.path.abspath(self.folder) != here or not os.path.exists(docs):
+            return
+        with open(docs, encoding='utf-8') as f:
+            for line in f:
+                m = re.match(r'\| (`[^|]+`) \| (\d+)(?: each)? \|', line)
+                if not m:
+                    continue
+                for table in re.findall(r'`([^`]+)`', m.group(1)):
+                    if table in self.data and len(self.data[table]) != int(m.group(2)):
+                        self.error(table, f'{len(self.data[table])} rows, docs/reference-data.md says {m.group(2)}')
+
     def run(self):
         for table in TABLES:
             rows = self.load(table)
@@ -373,10 +457,15 @@ class Checker:
         self.check_regions()
         self.check_channels_and_bodies()
         self.check_hand_entries()
+        self.check_stored_order()
+        self.check_parties()
+        self.check_titles()
         self.check_subjects()
+        self.check_subject_source()
         self.check_nomination_years()
         self.check_academicians()
         self.check_settings()
+        self.check_documented_counts()
         return self.errors
 
 
