@@ -1,8 +1,7 @@
 #include "app/application.h"
 
 #include "app/message_box.h"
-#include "core/app_error.h"
-#include "db/db_error.h"
+#include "core/error.h"
 
 #include <exception>
 
@@ -17,9 +16,7 @@ QString CurrentExceptionText()
 {
     try {
         throw;
-    } catch (const db::DbError& error) {
-        return error.message();
-    } catch (const core::AppError& error) {
+    } catch (const core::Error& error) {
         return error.message();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());

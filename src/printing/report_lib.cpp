@@ -198,9 +198,7 @@ PrintOutcome RunDocumentPrint(const DocumentPrintJob& job, const QString& candid
             job.fill(document);
         outcome.outputPath = SaveNewOutputDocument(document, baseName);
         presenter.present(outcome.outputPath);
-    } catch (const core::AppError& error) {
-        outcome.errorText = error.message();
-    } catch (const db::DbError& error) {
+    } catch (const core::Error& error) {
         outcome.errorText = error.message();
     } catch (const std::exception& error) {
         outcome.errorText = QString::fromLocal8Bit(error.what());
