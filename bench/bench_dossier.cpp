@@ -18,9 +18,10 @@ struct FullDossier
     FullDossier()
     {
         data.SetSetting(QStringLiteral("遴选部门类别ID"), QStringLiteral("1"));
-        id = candidates::CandidateCreator(data).create({QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 5, 4),
-                                                        candidates::kIdCard, QStringLiteral("110105196005041234"), 1});
-        candidates::CandidateDossier dossier(data, id);
+        id = candidates::CandidateCreator(data.context())
+                 .create({QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard,
+                          QStringLiteral("110105196005041234"), 1});
+        candidates::CandidateDossier dossier(data.context(), id);
         dossier.load();
         const QList<QPair<const char*, int>> limits
             = {{"CDSParty", 100},    {"CDSSchoolRecord", 6}, {"CDSExperience", 10}, {"CDSPartTimeJob", 6},
@@ -56,7 +57,7 @@ void BM_OpenFullDossier(benchmark::State& state)
 {
     FullDossier full;
     for (auto _ : state) {
-        candidates::CandidateDossier dossier(full.data, full.id);
+        candidates::CandidateDossier dossier(full.data.context(), full.id);
         dossier.load();
         benchmark::DoNotOptimize(dossier.copy(QStringLiteral("CDSParty"))->recordCount());
     }
@@ -66,7 +67,7 @@ BENCHMARK(BM_OpenFullDossier)->Unit(benchmark::kMillisecond);
 void BM_SaveOneChangeInEveryTable(benchmark::State& state)
 {
     FullDossier full;
-    candidates::CandidateDossier dossier(full.data, full.id);
+    candidates::CandidateDossier dossier(full.data.context(), full.id);
     dossier.load();
     int round = 0;
     for (auto _ : state) {

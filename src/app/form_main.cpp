@@ -9,6 +9,7 @@
 #include "app/page_registry.h"
 #include "core/app_error.h"
 #include "data/global_data.h"
+#include "data/setup_logic.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,12 +37,10 @@ QString setting(const QString& key)
     return value;
 }
 
-// The stored channel; a text that is not a whole number reads as "no channel chosen yet".
+// The stored channel; a text that is not one of the channels reads as "no channel chosen yet".
 qint64 storedChannel()
 {
-    bool ok = false;
-    const qint64 channel = setting(kSettingChannel).trimmed().toLongLong(&ok);
-    return ok ? channel : 0;
+    return data::TSetupLogic(data::GlobalData()->context()).StoredChannel();
 }
 
 void centreOnScreen(QWidget* window)
@@ -364,7 +363,12 @@ void TFormMain::FormShow()
         UpdateInterfaceForUserChange();
         return;
     }
-    ShowDialog(kSetupPageID);
+    try {
+        ShowDialog(kSetupPageID);
+    } catch (...) {
+        // Without its settings the program cannot be used: say why and end as on cancel.
+        ReportCurrentException();
+    }
     if (storedChannel() < 1)
         m_terminate();
 }

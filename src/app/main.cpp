@@ -6,6 +6,7 @@
 #include "app/page_registry.h"
 #include "candidates/ui/popup_monthedit.h"
 #include "data/global_data.h"
+#include "printing/ui/desktop_presenter.h"
 
 #include <QLocale>
 
@@ -47,9 +48,11 @@ int main(int argc, char* argv[])
     splash->repaint();
     QApplication::processEvents();
 
+    printing::DesktopPresenter presenter;
     std::unique_ptr<data::TGlobalData> globalData;
     try {
         globalData = std::make_unique<data::TGlobalData>();
+        globalData->setEnvironment(core::Folders::standard(), presenter);
         data::setGlobalData(globalData.get());
     } catch (...) {
         // The rest of the program needs the working database: report why it failed and end.

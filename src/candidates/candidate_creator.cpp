@@ -1,6 +1,8 @@
 #include "candidates/candidate_creator.h"
 
-#include "data/global_data.h"
+#include "core/app_error.h"
+#include "core/core_context.h"
+#include "data/settings.h"
 #include "db/connection.h"
 #include "db/value.h"
 
@@ -35,21 +37,19 @@ bool NewCandidate::needsIdLengthWarning() const
     return idType == kIdCard && idNumber.size() != 18;
 }
 
-CandidateCreator::CandidateCreator(data::TGlobalData& data)
-    : m_data(data)
+CandidateCreator::CandidateCreator(const core::CoreContext& context)
+    : m_context(context)
 {
 }
 
 QString CandidateCreator::setting(const QString& key) const
 {
-    QString value;
-    m_data.GetSetting(key, value);
-    return value;
+    return m_context.settings().text(key);
 }
 
 bool CandidateCreator::isDuplicate(const QString& idNumber) const
 {
-    return liveCandidateHasNumber(m_data.connection(), idNumber.trimmed());
+    return liveCandidateHasNumber(m_context.connection(), idNumber.trimmed());
 }
 
 // The "不分组" committee of the selecting department, when it has one.
@@ -57,7 +57,7 @@ QString CandidateCreator::ungroupedCommittee(const QString& departmentText) cons
 {
     const db::Params params = {{QStringLiteral("department"), departmentText}};
     const QString where = QStringLiteral(" WHERE 遴选部门ID=:department\n   AND 名称='不分组'");
-    db::Connection& connection = m_data.connection();
+    db::Connection& connection = m_context.connection();
     if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM 遴选委员会\n") + where, params).toLongLong() == 0)
         return {};
     return connection.scalar(QStringLiteral("SELECT 遴选委员会UUID FROM 遴选委员会\n") + where, params).toString();
@@ -69,6 +69,9 @@ qint64 CandidateCreator::create(const NewCandidate& candidate)
     const QString year = setting(QStringLiteral("提名年份"));
     const qint64 channel
         = db::variantToInt(setting(QStringLiteral("遴选部门类别ID")), QStringLiteral("遴选部门类别ID"));
+    if (channel != 1 && channel != 2 && channel != 5)
+        throw core::AppError(
+            QStringLiteral("提名渠道设置不正确（遴选部门类别ID=%1），请先在“提名设置”中选择提名渠道。").arg(channel));
 
     db::Params row = {
         {QStringLiteral("姓名"), candidate.name},
@@ -100,7 +103,7 @@ qint64 CandidateCreator::create(const NewCandidate& candidate)
         columns << it.key();
         marks << QLatin1Char(':') + it.key();
     }
-    db::Connection& connection = m_data.connection();
+    db::Connection& connection = m_context.connection();
     db::Transaction transaction(connection);
     connection.execute(QStringLiteral("INSERT INTO 候选人 (%1) VALUES (%2)")
                            .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/core_context.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
-namespace data {
-class TGlobalData;
-}
 namespace db {
 class Connection;
 }
@@ -41,21 +40,21 @@ struct NewCandidate
 class CandidateCreator
 {
 public:
-    explicit CandidateCreator(data::TGlobalData& data);
+    explicit CandidateCreator(const core::CoreContext& context);
 
     // A live candidate already holds this (trimmed) number; letter case is ignored.
     bool isDuplicate(const QString& idNumber) const;
 
     // Writes the candidate and its three one-to-one rows in one transaction and returns the new
-    // key. The settings are read before anything is written: a setting that is not a whole number
-    // fails without writing.
+    // key. The settings are read before anything is written: a setting that is not a whole number,
+    // or a channel other than 1, 5 and 2, fails without writing.
     qint64 create(const NewCandidate& candidate);
 
 private:
     QString setting(const QString& key) const;
     QString ungroupedCommittee(const QString& departmentText) const;
 
-    data::TGlobalData& m_data;
+    core::CoreContext m_context;
 };
 
 } // namespace candidates

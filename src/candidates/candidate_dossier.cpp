@@ -1,7 +1,8 @@
 #include "candidates/candidate_dossier.h"
 
 #include "candidates/candidate_creator.h"
-#include "data/global_data.h"
+#include "core/core_context.h"
+#include "db/connection.h"
 #include "db/db_error.h"
 #include "db/table_copy.h"
 #include "db/value.h"
@@ -54,9 +55,9 @@ QString makeStamp(int part)
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-CandidateDossier::CandidateDossier(data::TGlobalData& data, qint64 candidateId, QObject* parent)
+CandidateDossier::CandidateDossier(const core::CoreContext& context, qint64 candidateId, QObject* parent)
     : QObject(parent)
-    , m_data(data)
+    , m_context(context)
     , m_candidateId(candidateId)
 {
     const std::vector<Spec> specs = {
@@ -98,7 +99,7 @@ CandidateDossier::~CandidateDossier() = default;
 
 db::TableCopy* CandidateDossier::addCopy(const Spec& spec)
 {
-    auto* copy = new db::TableCopy(&m_data.connection(), QString::fromUtf8(spec.table), this);
+    auto* copy = new db::TableCopy(&m_context.connection(), QString::fromUtf8(spec.table), this);
     copy->setObjectName(QString::fromLatin1(spec.name));
     copy->setLoadSql(spec.load);
     copy->setParam(QStringLiteral("ID"), m_candidateId);
@@ -231,7 +232,7 @@ bool CandidateDossier::isAcademicianKeyTaken(const db::TableCopy& table, qint64 
         if (row != table.recNo() && table.rowValue(row, QStringLiteral("ID")).toLongLong() == id)
             return true;
     }
-    return m_data.connection()
+    return m_context.connection()
                .scalar(QStringLiteral("SELECT count(*) FROM 候选人提名院士 WHERE ID=:id"), {{QStringLiteral("id"), id}})
                .toLongLong()
         > 0;
@@ -239,7 +240,7 @@ bool CandidateDossier::isAcademicianKeyTaken(const db::TableCopy& table, qint64 
 
 QStringList CandidateDossier::save()
 {
-    if (liveCandidateHasNumber(m_data.connection(), m_candidate->value(QStringLiteral("证件号码")), m_candidateId))
+    if (liveCandidateHasNumber(m_context.connection(), m_candidate->value(QStringLiteral("证件号码")), m_candidateId))
         return {
             QStringLiteral("身份证件号 %1 已存在，无法保存信息！").arg(m_candidate->text(QStringLiteral("证件号码")))};
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/core_context.h"
+
 #include <QObject>
 #include <QStringList>
 
 #include <vector>
 
-namespace data {
-class TGlobalData;
-}
 namespace db {
 class TableCopy;
 }
@@ -20,7 +19,7 @@ class CandidateDossier : public QObject
 {
     Q_OBJECT
 public:
-    CandidateDossier(data::TGlobalData& data, qint64 candidateId, QObject* parent = nullptr);
+    CandidateDossier(const core::CoreContext& context, qint64 candidateId, QObject* parent = nullptr);
     ~CandidateDossier() override;
 
     qint64 candidateId() const { return m_candidateId; }
@@ -51,7 +50,7 @@ private:
     void stampCandidate();
     bool isAcademicianKeyTaken(const db::TableCopy& table, qint64 id) const;
 
-    data::TGlobalData& m_data;
+    core::CoreContext m_context;
     qint64 m_candidateId;
     std::vector<db::TableCopy*> m_copies;
     db::TableCopy* m_candidate = nullptr;

@@ -1,11 +1,7 @@
 #include "core/lib.h"
 
-#include "core/app_error.h"
+#include "core/folders.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace core {
@@ -39,35 +35,12 @@ QString GetSpecialFolder(int csidl)
 
 QString GetWorkFolder()
 {
-    const QString path = GetSpecialFolder(kCsidlPersonal) + QStringLiteral("/QZV2009/");
-    if (!QDir(path).exists() && !QDir().mkpath(path))
-        throw AppError(QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(path)));
-    return QDir::toNativeSeparators(path);
+    return Folders::standard().workFolder();
 }
 
 QString MakeTempFileName(const QString& ext)
 {
-    QString folder = GetEnvironmentString(QStringLiteral("Temp"));
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    const QDir dir(folder);
-    QString lastError;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const quint32 number = QRandomGenerator::global()->bounded(0x10000u, 0xFFFFFFFFu);
-        const QString path = dir.absoluteFilePath(QStringLiteral("_%1.tmp").arg(QString::number(number, 16).toUpper()));
-        if (!ext.isEmpty() && QFileInfo::exists(path + ext))
-            continue;
-        QFile file(path);
-        // NewOnly creates the file exclusively: a name in use is never handed out.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.close();
-            return QDir::toNativeSeparators(path + ext);
-        }
-        lastError = file.errorString();
-        if (!dir.exists())
-            break;
-    }
-    throw AppError(QStringLiteral("无法在“%1”中创建临时文件：%2").arg(QDir::toNativeSeparators(folder), lastError));
+    return Folders::standard().makeTempFileName(ext);
 }
 
 } // namespace core

@@ -1,7 +1,7 @@
 #include "data/global_data.h"
 
+#include "data/settings.h"
 #include "db/db_error.h"
-#include "db/value.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,9 +11,6 @@ namespace data {
 namespace {
 
 TGlobalData* g_globalData = nullptr;
-
-const QString kSettingKey = QStringLiteral("字段");
-const QString kSettingValue = QStringLiteral("值");
 
 } // namespace
 
@@ -43,6 +40,10 @@ TGlobalData::~TGlobalData()
 {
     if (g_globalData == this)
         g_globalData = nullptr;
+    // The queries use the connection: they go before it does.
+    m_context.reset();
+    m_settings.reset();
+    qDeleteAll(findChildren<db::Query*>(Qt::FindDirectChildrenOnly));
 }
 
 QString TGlobalData::defaultDatabasePath()
@@ -98,39 +99,34 @@ void TGlobalData::DataModuleCreate(const QString& databasePath)
         = addLookup("QueryHighProfTitle",
                     {"SELECT ID, 编码, 名称, (编码 || ' - ' || 名称) as Name", "FROM 视图高级职称", "ORDER BY 编码"});
     QueryCountry = addLookup("QueryCountry", {"SELECT ID, 编码, 名称", "FROM 字典国家"});
-    QuerySetup = addLookup("QuerySetup", {"SELECT * FROM 下发系统设置"});
-    QuerySetup->setCursorKind(db::Query::CursorKind::Editable);
+    m_settings = std::make_unique<Settings>(*ADOConnection1);
+    QuerySetup = &m_settings->query();
+    m_startupQueries.push_back(QuerySetup);
+    m_context = std::make_unique<core::CoreContext>(*ADOConnection1, *m_settings, core::Folders::standard(),
+                                                    m_recordingPresenter);
 
     for (db::Query* query : m_startupQueries)
         query->open();
 }
 
+void TGlobalData::setEnvironment(core::Folders folders, printing::DocumentPresenter& presenter)
+{
+    m_context = std::make_unique<core::CoreContext>(*ADOConnection1, *m_settings, std::move(folders), presenter);
+}
+
 void TGlobalData::GetSetting(const QString& key, QString& value)
 {
-    QuerySetup->first();
-    if (QuerySetup->locate(kSettingKey, key, db::Query::Match::Exact))
-        value = QuerySetup->field(kSettingValue).asString();
+    m_settings->GetSetting(key, value);
 }
 
 void TGlobalData::SetSetting(const QString& key, const QString& value)
 {
-    if (!QuerySetup->locate(kSettingKey, key, db::Query::Match::CaseInsensitive))
-        return;
-    QuerySetup->edit();
-    try {
-        QuerySetup->setValue(kSettingValue, value);
-        QuerySetup->post();
-    } catch (...) {
-        QuerySetup->cancel();
-        throw;
-    }
+    m_settings->SetSetting(key, value);
 }
 
 qint64 TGlobalData::settingAsInteger(const QString& key)
 {
-    QString value;
-    GetSetting(key, value);
-    return db::variantToInt(value, key);
+    return m_settings->integer(key);
 }
 
 } // namespace data

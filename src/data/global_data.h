@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/core_context.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "printing/document_presenter.h"
 
 #include <QObject>
 
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace data {
+
+class Settings;
 
 // The program's one data module: the connection to the working database, the shared lookups that
 // pages bind their drop-down lists to, the scratch query and the issued settings.
@@ -28,6 +32,12 @@ public:
     static QString defaultDatabasePath();
 
     db::Connection& connection() const { return *ADOConnection1; }
+    Settings& settings() const { return *m_settings; }
+
+    // What the core logic is given: this database, its settings, the folders and the presenter.
+    // Until setEnvironment() is called, the standard folders and a presenter that only records.
+    const core::CoreContext& context() const { return *m_context; }
+    void setEnvironment(core::Folders folders, printing::DocumentPresenter& presenter);
 
     // Reads the setting `key` (exact match). An absent key leaves `value` as passed.
     void GetSetting(const QString& key, QString& value);
@@ -67,9 +77,13 @@ private:
     db::Query* addLookup(const char* name, const QStringList& lines);
 
     std::vector<db::Query*> m_startupQueries;
+    std::unique_ptr<Settings> m_settings;
+    printing::ScriptedPresenter m_recordingPresenter;
+    std::unique_ptr<core::CoreContext> m_context;
 };
 
-// The data module of the running program; null before it is created.
+// The data module of the running program; null before it is created. For pages only: core code
+// is handed its context.
 TGlobalData* GlobalData();
 void setGlobalData(TGlobalData* data);
 

@@ -1,6 +1,7 @@
 #include "data/setup_logic.h"
 
-#include "data/global_data.h"
+#include "data/settings.h"
+#include "db/connection.h"
 #include "db/query.h"
 
 namespace data {
@@ -20,46 +21,48 @@ qint64 toInteger(const QString& text)
 
 } // namespace
 
-TSetupLogic::TSetupLogic(TGlobalData& data)
-    : m_data(data)
+TSetupLogic::TSetupLogic(const core::CoreContext& context)
+    : m_context(context)
 {
 }
 
 QString TSetupLogic::Setting(const QString& key)
 {
-    QString value;
-    m_data.GetSetting(key, value);
-    return value;
+    return m_context.settings().text(key);
 }
 
 qint64 TSetupLogic::StoredChannel()
 {
-    bool ok = false;
-    const qint64 channel = Setting(kChannel).trimmed().toLongLong(&ok);
-    return ok ? channel : 0;
+    const qint64 channel = m_context.settings().integerOr(kChannel, 0);
+    return IsKnownChannel(channel) ? channel : 0;
 }
 
 qint64 TSetupLogic::StoredDepartment()
 {
-    return m_data.settingAsInteger(kDepartment);
+    return m_context.settings().integerOr(kDepartment, 0);
 }
 
 bool TSetupLogic::StoredNamedUnit()
 {
-    return m_data.settingAsInteger(kNamedUnit) > 0;
+    return m_context.settings().integerOr(kNamedUnit, 0) > 0;
 }
 
-QVector<SetupItem> TSetupLogic::ReadItems(const QString& sql)
+bool TSetupLogic::IsKnownChannel(qint64 channel)
 {
-    db::Query* query = m_data.QueryTemp;
-    query->close();
-    query->setSql(sql);
-    query->open();
+    return channel == 1 || channel == 5 || channel == 2;
+}
+
+QVector<SetupItem> TSetupLogic::ReadItems(const QString& sql, const db::Params& params)
+{
+    db::Query query(&m_context.connection());
+    query.setSql(sql);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        query.setParam(it.key(), it.value());
+    query.open();
     QVector<SetupItem> items;
-    for (query->first(); !query->eof(); query->next())
+    for (query.first(); !query.eof(); query.next())
         items.push_back(
-            {query->field(QStringLiteral("ID")).asInteger(), query->field(QStringLiteral("名称")).asString()});
-    query->close();
+            {query.field(QStringLiteral("ID")).asInteger(), query.field(QStringLiteral("名称")).asString()});
     return items;
 }
 
@@ -74,18 +77,15 @@ QVector<SetupItem> TSetupLogic::LoadChannels()
 
 QVector<SetupItem> TSetupLogic::LoadDepartments(qint64 channel)
 {
-    return ReadItems(QStringLiteral("SELECT * FROM 视图省市部委  WHERE 提名渠道ID=%1 ORDER BY 编码").arg(channel));
+    return ReadItems(QStringLiteral("SELECT * FROM 视图省市部委  WHERE 提名渠道ID=:channel ORDER BY 编码"),
+                     {{QStringLiteral("channel"), channel}});
 }
 
 int TSetupLogic::ActiveCandidateCount()
 {
-    db::Query* query = m_data.QueryTemp;
-    query->close();
-    query->setSql(QStringLiteral("SELECT count(*) AS c FROM 候选人 WHERE 是否删除='否'"));
-    query->open();
-    const int count = static_cast<int>(query->field(QStringLiteral("c")).asInteger());
-    query->close();
-    return count;
+    return static_cast<int>(m_context.connection()
+                                .scalar(QStringLiteral("SELECT count(*) AS c FROM 候选人 WHERE 是否删除='否'"))
+                                .toLongLong());
 }
 
 TSetupLogic::SaveResult TSetupLogic::Save(SetupChoice choice, const Confirm& confirmApplyToCandidates)
@@ -108,7 +108,7 @@ TSetupLogic::SaveResult TSetupLogic::Save(SetupChoice choice, const Confirm& con
 
     const QString unit = choice.namedUnit ? QStringLiteral("1") : QStringLiteral("0");
     if (Setting(kNamedUnit) != unit)
-        m_data.SetSetting(kNamedUnit, unit);
+        m_context.settings().SetSetting(kNamedUnit, unit);
 
     if (choice.namedUnit)
         SaveUnit(choice, candidates, confirmApplyToCandidates);
@@ -122,10 +122,10 @@ void TSetupLogic::SaveChannelAndDepartment(const SetupChoice& choice, int candid
     if (channel == Setting(kChannel) && department == Setting(kDepartment))
         return;
 
-    m_data.SetSetting(kChannel, channel);
-    m_data.SetSetting(kDepartment, department);
+    m_context.settings().SetSetting(kChannel, channel);
+    m_context.settings().SetSetting(kDepartment, department);
 
-    db::Connection& connection = m_data.connection();
+    db::Connection& connection = m_context.connection();
     const db::Params stored{{QStringLiteral("dep"), toInteger(Setting(kDepartment))}};
     connection.execute(QStringLiteral("UPDATE 遴选委员会 SET 遴选部门ID=:dep"), stored);
     connection.execute(QStringLiteral("UPDATE 遴选单位信息 SET 遴选部门ID=:dep"), stored);
@@ -142,11 +142,11 @@ void TSetupLogic::SaveUnit(const SetupChoice& choice, int candidates, const Conf
     if (choice.unitName == Setting(kUnitName) && choice.personInCharge == Setting(kPersonInCharge))
         return;
 
-    m_data.SetSetting(kUnitName, choice.unitName);
-    m_data.SetSetting(kPersonInCharge, choice.personInCharge);
+    m_context.settings().SetSetting(kUnitName, choice.unitName);
+    m_context.settings().SetSetting(kPersonInCharge, choice.personInCharge);
 
     if (candidates > 0 && confirm()) {
-        m_data.connection().execute(
+        m_context.connection().execute(
             QStringLiteral("UPDATE 候选人    SET 提名渠道ID=:ch, 遴选部门ID=:dep,        推荐单位名称=:name,"
                            "        推荐单位负责人=:person"),
             {{QStringLiteral("ch"), toInteger(Setting(kChannel))},

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/core_context.h"
+
+#include "db/statement.h"
+
 #include <QString>
 #include <QVector>
 
@@ -7,8 +11,6 @@
 #include <optional>
 
 namespace data {
-
-class TGlobalData;
 
 // A choice offered by the settings page: a nomination channel or a selecting department.
 struct SetupItem
@@ -33,23 +35,27 @@ class TSetupLogic
 {
 public:
     static constexpr qint64 kAcademicianChannel = 1;
+    // The channels an installation can have: 1, 5 and 2.
+    static bool IsKnownChannel(qint64 channel);
 
     enum class SaveResult { Saved, Incomplete };
     // Asked before the settings are applied to the existing candidates; true applies them.
     using Confirm = std::function<bool()>;
 
-    explicit TSetupLogic(TGlobalData& data);
+    explicit TSetupLogic(const core::CoreContext& context);
 
     // Channels 1, 5 and 2, in that order, as far as they exist.
     QVector<SetupItem> LoadChannels();
     // The selecting departments of a channel, by code.
     QVector<SetupItem> LoadDepartments(qint64 channel);
 
-    // The stored channel; text that is not a whole number reads as 0 (no channel chosen yet).
+    // A stored value that cannot be read counts as not set, so that the page opens and the user
+    // can repair it. The stored channel: 0 (none chosen yet) unless it is 1, 5 or 2.
     qint64 StoredChannel();
-    // The stored department; throws when the stored text is not a whole number.
+    // The stored department; 0 when the text is not a whole number.
     qint64 StoredDepartment();
-    // Whether the user is one specific nominating society or unit; throws on a non-integer text.
+    // Whether the user is one specific nominating society or unit; false unless a whole number
+    // above 0 is stored.
     bool StoredNamedUnit();
     QString Setting(const QString& key);
     // The election year issued with the database ("提名年份").
@@ -61,11 +67,11 @@ public:
 
 private:
     int ActiveCandidateCount();
-    QVector<SetupItem> ReadItems(const QString& sql);
+    QVector<SetupItem> ReadItems(const QString& sql, const db::Params& params = {});
     void SaveChannelAndDepartment(const SetupChoice& choice, int candidates, const Confirm& confirm);
     void SaveUnit(const SetupChoice& choice, int candidates, const Confirm& confirm);
 
-    TGlobalData& m_data;
+    core::CoreContext m_context;
 };
 
 } // namespace data

@@ -1,9 +1,8 @@
 #include "printing/report_lib.h"
 
 #include "core/app_error.h"
-#include "core/lib.h"
-#include "data/global_data.h"
-#include "db/db_error.h"
+#include "core/core_context.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "printing/document_presenter.h"
 
@@ -15,19 +14,15 @@ namespace printing {
 
 namespace {
 
-db::Query& runOnQueryTemp(const QString& sql, const db::Params& params)
+// A read-only query of its own for one fill step, open on its first record.
+std::unique_ptr<db::Query> openQuery(db::Connection& connection, const QString& sql, const db::Params& params)
 {
-    data::TGlobalData* globalData = data::GlobalData();
-    if (!globalData || !globalData->QueryTemp)
-        throw core::AppError(QStringLiteral("数据库尚未打开"));
-    db::Query& query = *globalData->QueryTemp;
-    query.close();
-    query.clearParams();
-    query.setSql(sql);
+    auto query = std::make_unique<db::Query>(&connection);
+    query->setSql(sql);
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        query.setParam(it.key(), it.value());
-    query.open();
-    query.first();
+        query->setParam(it.key(), it.value());
+    query->open();
+    query->first();
     return query;
 }
 
@@ -49,17 +44,15 @@ QString fieldText(db::Query& query, const QString& field)
 
 } // namespace
 
-QString LoadPrintTemplate(const QString& name, const QString& ext)
+QString LoadPrintTemplate(const core::CoreContext& context, const QString& name, const QString& ext)
 {
-    db::Query& query = runOnQueryTemp(QStringLiteral("SELECT 内容 FROM 打印模板 WHERE 名称=:name"),
-                                      {{QStringLiteral("name"), name}});
-    if (query.eof()) {
-        query.close();
+    const std::unique_ptr<db::Query> query
+        = openQuery(context.connection(), QStringLiteral("SELECT 内容 FROM 打印模板 WHERE 名称=:name"),
+                    {{QStringLiteral("name"), name}});
+    if (query->eof())
         return {};
-    }
-    const QByteArray content = query.field(0).value().toByteArray();
-    query.close();
-    const QString path = core::MakeTempFileName(ext);
+    const QByteArray content = query->field(0).value().toByteArray();
+    const QString path = context.folders().makeTempFileName(ext);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
         const QString error = file.errorString();
@@ -97,20 +90,21 @@ QString SafeFileBaseName(const QString& name)
     return safe;
 }
 
-QString MakeOutputDocName(const QString& baseName)
+QString MakeOutputDocName(const core::Folders& folders, const QString& baseName)
 {
     const QString base = SafeFileBaseName(baseName);
-    QString path = core::GetWorkFolder() + base + kWordTemplateExt;
+    const QString folder = folders.workFolder();
+    QString path = folder + base + kWordTemplateExt;
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = core::GetWorkFolder() + base + QString::number(n) + kWordTemplateExt;
+        path = folder + base + QString::number(n) + kWordTemplateExt;
     return path;
 }
 
-QString SaveNewOutputDocument(const DocxDocument& document, const QString& baseName)
+QString SaveNewOutputDocument(const core::Folders& folders, const DocxDocument& document, const QString& baseName)
 {
     const QByteArray bytes = document.toBytes();
     for (;;) {
-        const QString path = MakeOutputDocName(baseName);
+        const QString path = MakeOutputDocName(folders, baseName);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
@@ -129,13 +123,14 @@ QString SaveNewOutputDocument(const DocxDocument& document, const QString& baseN
     }
 }
 
-int CollectPlaceholderRows(Replacements& replacements, const QString& sql, const db::Params& params,
-                           const QString& prefix, int rowCount, const QStringList& fields)
+int CollectPlaceholderRows(db::Connection& connection, Replacements& replacements, const QString& sql,
+                           const db::Params& params, const QString& prefix, int rowCount, const QStringList& fields)
 {
     auto placeholder = [&](const QString& field, int position) {
         return QStringLiteral("$%1$%2%3$").arg(prefix, field).arg(position);
     };
-    db::Query& query = runOnQueryTemp(sql, params);
+    const std::unique_ptr<db::Query> records = openQuery(connection, sql, params);
+    db::Query& query = *records;
     int position = 0;
     for (; !query.eof(); query.next(), ++position) {
         if (position >= rowCount)
@@ -152,52 +147,47 @@ int CollectPlaceholderRows(Replacements& replacements, const QString& sql, const
             replacements.emplace_back(placeholder(field, position), value);
         }
     }
-    query.close();
-    const int records = position;
-    for (int blank = records; blank < rowCount; ++blank)
+    const int count = position;
+    for (int blank = count; blank < rowCount; ++blank)
         for (const QString& field : fields)
             replacements.emplace_back(placeholder(field, blank), QString());
-    return records;
+    return count;
 }
 
-int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
-                        int rowCount, const QStringList& fields)
+int FillPlaceholderRows(db::Connection& connection, DocxDocument& document, const QString& sql,
+                        const db::Params& params, const QString& prefix, int rowCount, const QStringList& fields)
 {
     Replacements replacements;
-    const int records = CollectPlaceholderRows(replacements, sql, params, prefix, rowCount, fields);
+    const int records = CollectPlaceholderRows(connection, replacements, sql, params, prefix, rowCount, fields);
     document.replaceAll(replacements);
     return records;
 }
 
-int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
-                     const QStringList& fields)
+int FillBookmarkRows(db::Connection& connection, DocxDocument& document, const QString& sql, const db::Params& params,
+                     const QString& prefix, const QStringList& fields)
 {
-    db::Query& query = runOnQueryTemp(sql, params);
+    const std::unique_ptr<db::Query> records = openQuery(connection, sql, params);
+    db::Query& query = *records;
     int position = 0;
-    try {
-        for (; !query.eof(); query.next(), ++position)
-            for (const QString& field : fields)
-                document.insertTextAfterBookmark(prefix + field + QString::number(position), fieldText(query, field));
-    } catch (...) {
-        query.close();
-        throw;
-    }
-    query.close();
+    for (; !query.eof(); query.next(), ++position)
+        for (const QString& field : fields)
+            document.insertTextAfterBookmark(prefix + field + QString::number(position), fieldText(query, field));
     return position;
 }
 
-PrintOutcome RunDocumentPrint(const DocumentPrintJob& job, const QString& candidateName, DocumentPresenter& presenter)
+PrintOutcome RunDocumentPrint(const core::CoreContext& context, const DocumentPrintJob& job,
+                              const QString& candidateName)
 {
     PrintOutcome outcome;
     try {
         const QString baseName = candidateName + job.outputSuffix;
-        MakeOutputDocName(baseName); // the work folder must be usable before any work is done
+        MakeOutputDocName(context.folders(), baseName); // the work folder must be usable before any work is done
         DocxDocument document
-            = OpenTemplateDocument(LoadPrintTemplate(job.templateName, kWordTemplateExt), job.templateName);
+            = OpenTemplateDocument(LoadPrintTemplate(context, job.templateName, kWordTemplateExt), job.templateName);
         if (job.fill)
             job.fill(document);
-        outcome.outputPath = SaveNewOutputDocument(document, baseName);
-        presenter.present(outcome.outputPath);
+        outcome.outputPath = SaveNewOutputDocument(context.folders(), document, baseName);
+        context.presenter().present(outcome.outputPath);
     } catch (const core::Error& error) {
         outcome.errorText = error.message();
     } catch (const std::exception& error) {

@@ -9,9 +9,14 @@
 
 #include <functional>
 
+namespace core {
+class CoreContext;
+class Folders;
+} // namespace core
 namespace db {
+class Connection;
 class Query;
-}
+} // namespace db
 
 namespace printing {
 
@@ -25,7 +30,7 @@ inline const QString kHandFilled = QStringLiteral("（手工填写）");
 
 // Writes the content of the template `name` of 打印模板 to a new temporary file whose name ends
 // in ".tmp" + `ext` and returns its path; an empty path when no template has that name.
-QString LoadPrintTemplate(const QString& name, const QString& ext);
+QString LoadPrintTemplate(const core::CoreContext& context, const QString& name, const QString& ext);
 
 // Opens a copy of a Word template file; the copy is removed once it has been read, since the
 // document is filled in memory. Throws core::AppError (with the file's name) when it cannot be
@@ -42,27 +47,27 @@ QString SafeFileBaseName(const QString& name);
 
 // The work folder followed by the base name and ".docx"; when that file exists the number 2 goes
 // before the extension, then 3, and so on. Never names an existing file; creates no file.
-QString MakeOutputDocName(const QString& baseName);
+QString MakeOutputDocName(const core::Folders& folders, const QString& baseName);
 
 // Writes the document under the first free name that MakeOutputDocName gives for `baseName`,
 // creating the file exclusively so that no existing document is ever overwritten. Returns the
 // path; on failure no file is left behind.
-QString SaveNewOutputDocument(const DocxDocument& document, const QString& baseName);
+QString SaveNewOutputDocument(const core::Folders& folders, const DocxDocument& document, const QString& baseName);
 
 // Adds to `replacements` the values of a row set: for every record of the statement (position r
 // from 0) and every field f, "$" prefix "$" f r "$" receives the column f ("序号" receives r + 1; a
 // column holding exactly "（手工填写）" gives the column f + "其他" instead). Positions from the
 // number of records to rowCount - 1 receive an empty text. Returns the number of records.
-int CollectPlaceholderRows(Replacements& replacements, const QString& sql, const db::Params& params,
-                           const QString& prefix, int rowCount, const QStringList& fields);
+int CollectPlaceholderRows(db::Connection& connection, Replacements& replacements, const QString& sql,
+                           const db::Params& params, const QString& prefix, int rowCount, const QStringList& fields);
 // The same, applied to the document at once.
-int FillPlaceholderRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
-                        int rowCount, const QStringList& fields);
+int FillPlaceholderRows(db::Connection& connection, DocxDocument& document, const QString& sql,
+                        const db::Params& params, const QString& prefix, int rowCount, const QStringList& fields);
 
 // Inserts column f of the record at position r after the bookmark prefix + f + r, for every record
 // and field. A missing bookmark throws core::AppError naming it. Returns the number of records.
-int FillBookmarkRows(DocxDocument& document, const QString& sql, const db::Params& params, const QString& prefix,
-                     const QStringList& fields);
+int FillBookmarkRows(db::Connection& connection, DocxDocument& document, const QString& sql, const db::Params& params,
+                     const QString& prefix, const QStringList& fields);
 
 // One of the nomination document prints.
 struct DocumentPrintJob
@@ -82,9 +87,11 @@ struct PrintOutcome
 };
 
 // The document print sequence: name the output after the candidate, load and open the template,
-// fill it, save it under the new name and present it. Any failure ends the print with the job's
-// error caption and the error's text; no output file exists unless the save completed.
-PrintOutcome RunDocumentPrint(const DocumentPrintJob& job, const QString& candidateName, DocumentPresenter& presenter);
+// fill it, save it under the new name in the work folder and present it. Any failure ends the
+// print with the job's error caption and the error's text; no output file exists unless the save
+// completed.
+PrintOutcome RunDocumentPrint(const core::CoreContext& context, const DocumentPrintJob& job,
+                              const QString& candidateName);
 
 // --- candidate lists -----------------------------------------------------------------------
 

@@ -18,14 +18,14 @@ protected:
     {
         m_data.SetSetting(QStringLiteral("遴选部门类别ID"), QStringLiteral("1"));
         m_id = createCandidate(QStringLiteral("110105196005041234"));
-        m_dossier = std::make_unique<candidates::CandidateDossier>(m_data, m_id);
+        m_dossier = std::make_unique<candidates::CandidateDossier>(m_data.context(), m_id);
         m_dossier->load();
     }
 
     qint64 createCandidate(const QString& number)
     {
-        return candidates::CandidateCreator(m_data).create(
-            {QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
+        return candidates::CandidateCreator(m_data.context())
+            .create({QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
     }
     db::TableCopy& copy(const char* name) { return *m_dossier->copy(QString::fromLatin1(name)); }
     QVariant stored(const QString& sql) { return m_data.connection().scalar(sql, {{QStringLiteral("id"), m_id}}); }

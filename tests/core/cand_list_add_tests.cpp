@@ -1,5 +1,6 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_list.h"
+#include "core/error.h"
 #include "data/global_data.h"
 #include "db/db_error.h"
 #include "support/test_support.h"
@@ -26,7 +27,10 @@ protected:
     {
         return {QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1};
     }
-    qint64 create(const QString& number) { return candidates::CandidateCreator(m_data).create(person(number)); }
+    qint64 create(const QString& number)
+    {
+        return candidates::CandidateCreator(m_data.context()).create(person(number));
+    }
 
     testing_support::WorkingDatabase m_database;
     data::TGlobalData m_data{m_database.path(), nullptr};
@@ -99,7 +103,7 @@ TEST_F(CandidateTest, DuplicatesCountOnlyLiveCandidatesIgnoringLetterCase)
 {
     setSettings({{"遴选部门类别ID", "1"}});
     const qint64 first = create(QStringLiteral("11010519600504123X"));
-    candidates::CandidateCreator creator(m_data);
+    candidates::CandidateCreator creator(m_data.context());
     EXPECT_TRUE(creator.isDuplicate(QStringLiteral("11010519600504123x")));
     EXPECT_TRUE(creator.isDuplicate(QStringLiteral(" 11010519600504123X ")));
     candidates::softDeleteCandidate(m_data.connection(), first);
@@ -113,10 +117,30 @@ TEST_F(CandidateTest, DuplicatesCountOnlyLiveCandidatesIgnoringLetterCase)
               1);
 }
 
+TEST_F(CandidateTest, EachContextWritesIntoItsOwnDatabase)
+{
+    // Two databases open at once, as the exchange has them: the logic uses only what it is given.
+    testing_support::WorkingDatabase otherDatabase;
+    data::TGlobalData other(otherDatabase.path(), nullptr);
+    other.SetSetting(QStringLiteral("遴选部门类别ID"), QStringLiteral("5"));
+    other.SetSetting(QStringLiteral("遴选部门ID"), QStringLiteral("3"));
+    setSettings({{"遴选部门类别ID", "1"}});
+    ASSERT_EQ(data::GlobalData(), nullptr);
+
+    candidates::CandidateCreator(other.context()).create(person(QStringLiteral("C1")));
+    create(QStringLiteral("C2"));
+    EXPECT_EQ(other.connection().scalar(QStringLiteral("SELECT 证件号码 || '/' || 提名渠道ID FROM 候选人")).toString(),
+              QStringLiteral("C1/5"));
+    EXPECT_EQ(m_data.connection().scalar(QStringLiteral("SELECT 证件号码 || '/' || 提名渠道ID FROM 候选人")).toString(),
+              QStringLiteral("C2/1"));
+}
+
 TEST_F(CandidateTest, NothingIsWrittenWhenASettingOrADetailInsertFails)
 {
-    setSettings({{"遴选部门类别ID", "x"}});
-    EXPECT_THROW(create(QStringLiteral("B1")), db::DbError);
+    for (const char* channel : {"x", "", "0", "3", "-1"}) {
+        setSettings({{"遴选部门类别ID", channel}});
+        EXPECT_THROW(create(QStringLiteral("B1")), core::Error) << channel;
+    }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 候选人")), 0);
 
     setSettings({{"遴选部门类别ID", "1"}});

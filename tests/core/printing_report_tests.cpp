@@ -29,23 +29,15 @@ class PrintingDatabaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldTemp = qEnvironmentVariable("Temp");
-        qputenv("Temp", m_temp.path().toLocal8Bit());
         m_data = std::make_unique<data::TGlobalData>(m_database.path(), nullptr);
-        data::setGlobalData(m_data.get());
+        m_data->setEnvironment(core::Folders(m_work.path() + QStringLiteral("/QZV2009"), m_temp.path()), m_presenter);
         connection().execute(
             QStringLiteral("CREATE TABLE 测试学历 (序号 INTEGER, 学校 TEXT, 学位 TEXT, 学位其他 TEXT)"));
     }
-    void TearDown() override
-    {
-        data::setGlobalData(nullptr);
-        m_data.reset();
-        for (const QString& path : QDir(core::GetWorkFolder()).entryList({m_unique + QLatin1Char('*')}, QDir::Files))
-            QFile::remove(QDir(core::GetWorkFolder()).filePath(path));
-        qputenv("Temp", m_oldTemp.toLocal8Bit());
-    }
 
     db::Connection& connection() { return m_data->connection(); }
+    const core::CoreContext& context() const { return m_data->context(); }
+    QString workFolder() const { return context().folders().workFolder(); }
 
     // Puts a test template in place of the delivered one of that name.
     void addTemplate(const QString& name, const QByteArray& content)
@@ -67,8 +59,9 @@ protected:
     QString candidate() const { return m_unique; }
 
     testing_support::WorkingDatabase m_database;
+    QTemporaryDir m_work;
     QTemporaryDir m_temp;
-    QString m_oldTemp;
+    ScriptedPresenter m_presenter;
     std::unique_ptr<data::TGlobalData> m_data;
     QString m_unique = QStringLiteral("测试") + QUuid::createUuid().toString(QUuid::Id128).left(8);
 };
@@ -99,8 +92,8 @@ TEST_F(PrintingDatabaseTest, LoadPrintTemplateWritesTheContentToANewTemporaryFil
     addTemplate(QStringLiteral("提名书个人信息"), content);
     addTemplate(QStringLiteral("it's"), QByteArray("quoted"));
 
-    const QString first = LoadPrintTemplate(QStringLiteral("提名书个人信息"), kWordTemplateExt);
-    const QString second = LoadPrintTemplate(QStringLiteral("提名书个人信息"), kWordTemplateExt);
+    const QString first = LoadPrintTemplate(context(), QStringLiteral("提名书个人信息"), kWordTemplateExt);
+    const QString second = LoadPrintTemplate(context(), QStringLiteral("提名书个人信息"), kWordTemplateExt);
     EXPECT_TRUE(first.endsWith(QStringLiteral(".tmp.docx")));
     EXPECT_NE(first, second);
     QFile file(first);
@@ -109,15 +102,15 @@ TEST_F(PrintingDatabaseTest, LoadPrintTemplateWritesTheContentToANewTemporaryFil
     EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(m_temp.path()).absoluteFilePath());
 
     // The name is a bound value: a quote in it is just a character.
-    const QString quoted = LoadPrintTemplate(QStringLiteral("it's"), kExcelTemplateExt);
+    const QString quoted = LoadPrintTemplate(context(), QStringLiteral("it's"), kExcelTemplateExt);
     EXPECT_TRUE(quoted.endsWith(QStringLiteral(".tmp.xlsx")));
-    EXPECT_TRUE(LoadPrintTemplate(QStringLiteral("不存在"), kWordTemplateExt).isEmpty());
+    EXPECT_TRUE(LoadPrintTemplate(context(), QStringLiteral("不存在"), kWordTemplateExt).isEmpty());
 }
 
 TEST_F(PrintingDatabaseTest, OpeningATemplateCopyRemovesIt)
 {
     addTemplate(QStringLiteral("t"), makeDocx(paragraph(QStringLiteral("x"))));
-    const QString path = LoadPrintTemplate(QStringLiteral("t"), kWordTemplateExt);
+    const QString path = LoadPrintTemplate(context(), QStringLiteral("t"), kWordTemplateExt);
     const DocxDocument document = OpenTemplateDocument(path, QStringLiteral("t"));
     EXPECT_EQ(document.plainText(), QStringLiteral("x"));
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
@@ -129,20 +122,20 @@ TEST_F(PrintingDatabaseTest, OpeningATemplateCopyRemovesIt)
 TEST_F(PrintingDatabaseTest, OutputNamesAreNumberedAndReusedAfterDeletion)
 {
     const QString base = candidate() + QStringLiteral("的提名书");
-    const QString folder = core::GetWorkFolder();
+    const QString folder = workFolder();
     const DocxDocument document = DocxDocument::fromBytes(makeDocx(paragraph(QStringLiteral("x"))));
 
-    const QString first = SaveNewOutputDocument(document, base);
-    const QString second = SaveNewOutputDocument(document, base);
-    const QString third = SaveNewOutputDocument(document, base);
+    const QString first = SaveNewOutputDocument(context().folders(), document, base);
+    const QString second = SaveNewOutputDocument(context().folders(), document, base);
+    const QString third = SaveNewOutputDocument(context().folders(), document, base);
     EXPECT_EQ(first, folder + base + QStringLiteral(".docx"));
     EXPECT_EQ(second, folder + base + QStringLiteral("2.docx"));
     EXPECT_EQ(third, folder + base + QStringLiteral("3.docx"));
 
     ASSERT_TRUE(QFile::remove(first));
-    EXPECT_EQ(MakeOutputDocName(base), first);
-    EXPECT_EQ(SaveNewOutputDocument(document, base), first);
-    EXPECT_EQ(MakeOutputDocName(base), folder + base + QStringLiteral("4.docx"));
+    EXPECT_EQ(MakeOutputDocName(context().folders(), base), first);
+    EXPECT_EQ(SaveNewOutputDocument(context().folders(), document, base), first);
+    EXPECT_EQ(MakeOutputDocName(context().folders(), base), folder + base + QStringLiteral("4.docx"));
 }
 
 TEST(PrintingNames, CandidateNamesAreMadeSafeForFileNames)
@@ -172,7 +165,8 @@ TEST_F(PrintingDatabaseTest, RowSetFillsRecordsInOrderAndBlanksTheRestOfTheRows)
     addEducation(47, QVariant(), QVariant());
     DocxDocument document = DocxDocument::fromBytes(makeDocx(educationRows(6)));
 
-    EXPECT_EQ(FillPlaceholderRows(document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields), 4);
+    EXPECT_EQ(FillPlaceholderRows(connection(), document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields),
+              4);
     EXPECT_EQ(lines(document),
               (QStringList{QStringLiteral("1|甲大学|自填学位"), QStringLiteral("2|乙大学|硕士"),
                            QStringLiteral("3|丙大学|博士（手工填写）"), QStringLiteral("4||"), QStringLiteral("||"),
@@ -182,7 +176,8 @@ TEST_F(PrintingDatabaseTest, RowSetFillsRecordsInOrderAndBlanksTheRestOfTheRows)
 TEST_F(PrintingDatabaseTest, RowSetWithoutRecordsComesOutEmpty)
 {
     DocxDocument document = DocxDocument::fromBytes(makeDocx(educationRows(6)));
-    EXPECT_EQ(FillPlaceholderRows(document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields), 0);
+    EXPECT_EQ(FillPlaceholderRows(connection(), document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields),
+              0);
     EXPECT_FALSE(document.plainText().contains(u'$'));
     EXPECT_EQ(lines(document).count(QStringLiteral("||")), 6);
 }
@@ -192,7 +187,8 @@ TEST_F(PrintingDatabaseTest, RecordsBeyondTheRowCountDoNotAppear)
     for (int i = 1; i <= 8; ++i)
         addEducation(i, QStringLiteral("学校%1").arg(i), QStringLiteral("学士"));
     DocxDocument document = DocxDocument::fromBytes(makeDocx(educationRows(6)));
-    EXPECT_EQ(FillPlaceholderRows(document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields), 8);
+    EXPECT_EQ(FillPlaceholderRows(connection(), document, kEducationSql, {}, QStringLiteral("学"), 6, kEducationFields),
+              8);
     const QString text = document.plainText();
     EXPECT_TRUE(text.contains(QStringLiteral("6|学校6|学士")));
     EXPECT_FALSE(text.contains(QStringLiteral("学校7")));
@@ -204,7 +200,7 @@ TEST_F(PrintingDatabaseTest, RowSetQueryTakesBoundParameters)
     addEducation(1, QStringLiteral("O'Hara 学院"), QStringLiteral("学士"));
     addEducation(2, QStringLiteral("别的"), QStringLiteral("学士"));
     DocxDocument document = DocxDocument::fromBytes(makeDocx(educationRows(2)));
-    FillPlaceholderRows(document, QStringLiteral("SELECT * FROM 测试学历 WHERE 学校=:school"),
+    FillPlaceholderRows(connection(), document, QStringLiteral("SELECT * FROM 测试学历 WHERE 学校=:school"),
                         {{QStringLiteral("school"), QStringLiteral("O'Hara 学院")}}, QStringLiteral("学"), 2,
                         kEducationFields);
     EXPECT_EQ(lines(document).mid(0, 2), (QStringList{QStringLiteral("1|O'Hara 学院|学士"), QStringLiteral("||")}));
@@ -223,7 +219,7 @@ TEST_F(PrintingDatabaseTest, BookmarkRowsReceiveWholeValuesAndAMissingSlotFails)
     DocxDocument document = DocxDocument::fromBytes(
         makeDocx(QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>%1</w:tbl><w:p/>").arg(rows)));
 
-    EXPECT_EQ(FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {},
+    EXPECT_EQ(FillBookmarkRows(connection(), document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {},
                                QStringLiteral("院士"), {QStringLiteral("意见")}),
               3);
     EXPECT_EQ(lines(document).mid(0, 6),
@@ -232,13 +228,12 @@ TEST_F(PrintingDatabaseTest, BookmarkRowsReceiveWholeValuesAndAMissingSlotFails)
 
     connection().execute(QStringLiteral("INSERT INTO 测试意见 VALUES (4, 'x')"));
     try {
-        FillBookmarkRows(document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {},
+        FillBookmarkRows(connection(), document, QStringLiteral("SELECT 意见 FROM 测试意见 ORDER BY 序号"), {},
                          QStringLiteral("院士"), {QStringLiteral("意见")});
         FAIL() << "no error for the missing slot";
     } catch (const core::AppError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("院士意见3")));
     }
-    EXPECT_FALSE(data::GlobalData()->QueryTemp->isOpen());
 }
 
 // --- the print sequence ---------------------------------------------------------------------
@@ -248,7 +243,6 @@ TEST_F(PrintingDatabaseTest, PrintSavesFilledDocumentUnderTheCandidatesNameAndPr
     addTemplate(QStringLiteral("提名书个人信息"),
                 makeDocx(paragraph(QStringLiteral("$候$姓名$/$候$学风道德$"))
                          + bookmarkParagraph(QStringLiteral("主要成就"), 1)));
-    ScriptedPresenter presenter;
     const QString statement = QString(300, QChar(u'德'));
     DocumentPrintJob job{QStringLiteral("提名书个人信息"), QStringLiteral("的提名书"),
                          QStringLiteral("打印提名书过程中发生错误"), [&](DocxDocument& document) {
@@ -258,16 +252,16 @@ TEST_F(PrintingDatabaseTest, PrintSavesFilledDocumentUnderTheCandidatesNameAndPr
                                                                makeDocx(paragraph(QStringLiteral("成就正文"))));
                          }};
 
-    const PrintOutcome outcome = RunDocumentPrint(job, candidate(), presenter);
+    const PrintOutcome outcome = RunDocumentPrint(context(), job, candidate());
     ASSERT_TRUE(outcome.succeeded()) << outcome.errorText.toStdString();
-    EXPECT_EQ(outcome.outputPath, core::GetWorkFolder() + candidate() + QStringLiteral("的提名书.docx"));
-    EXPECT_EQ(presenter.presented, QStringList{outcome.outputPath});
+    EXPECT_EQ(outcome.outputPath, workFolder() + candidate() + QStringLiteral("的提名书.docx"));
+    EXPECT_EQ(m_presenter.presented, QStringList{outcome.outputPath});
     EXPECT_EQ(DocxDocument::open(outcome.outputPath).plainText(),
               candidate() + QLatin1Char('/') + statement + QStringLiteral("\n成就正文\n"));
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
 
-    EXPECT_EQ(RunDocumentPrint(job, candidate(), presenter).outputPath,
-              core::GetWorkFolder() + candidate() + QStringLiteral("的提名书2.docx"));
+    EXPECT_EQ(RunDocumentPrint(context(), job, candidate()).outputPath,
+              workFolder() + candidate() + QStringLiteral("的提名书2.docx"));
 }
 
 TEST_F(PrintingDatabaseTest, FailedPrintsReportTheirCaptionAndLeaveNoOutputFile)
@@ -286,16 +280,16 @@ TEST_F(PrintingDatabaseTest, FailedPrintsReportTheirCaptionAndLeaveNoOutputFile)
          QStringLiteral("意见")},
     };
     for (const Case& c : cases) {
-        ScriptedPresenter presenter;
         const PrintOutcome outcome = RunDocumentPrint(
+            context(),
             {c.templateName, QStringLiteral("的提名意见"), QStringLiteral("打印院士意见过程中发生错误"), c.fill},
-            candidate(), presenter);
+            candidate());
         EXPECT_FALSE(outcome.succeeded());
         EXPECT_EQ(outcome.errorCaption, QStringLiteral("打印院士意见过程中发生错误"));
         EXPECT_TRUE(outcome.errorText.contains(c.errorNames)) << outcome.errorText.toStdString();
         EXPECT_TRUE(outcome.outputPath.isEmpty());
-        EXPECT_TRUE(presenter.presented.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(core::GetWorkFolder() + candidate() + QStringLiteral("的提名意见.docx")));
+        EXPECT_TRUE(m_presenter.presented.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(workFolder() + candidate() + QStringLiteral("的提名意见.docx")));
         EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
     }
 }

@@ -14,7 +14,7 @@ class SetupLogicTest : public ::testing::Test
 protected:
     SetupLogicTest()
         : globalData(database.path(), nullptr)
-        , logic(globalData)
+        , logic(globalData.context())
     {
     }
 
@@ -61,12 +61,27 @@ TEST_F(SetupLogicTest, OffersTheThreeChannelsInOrder)
     EXPECT_FALSE(logic.LoadDepartments(2).isEmpty());
 }
 
-TEST_F(SetupLogicTest, StoredChannelThatIsNoNumberReadsAsNone)
+TEST_F(SetupLogicTest, StoredValuesThatCannotBeReadCountAsUnset)
 {
-    setSetting("遴选部门类别ID", "abc");
-    EXPECT_EQ(logic.StoredChannel(), 0);
-    setSetting("遴选部门类别ID", "5");
-    EXPECT_EQ(logic.StoredChannel(), 5);
+    struct Case
+    {
+        const char* channel;
+        qint64 readChannel;
+        const char* department;
+        qint64 readDepartment;
+        const char* namedUnit;
+        bool readNamedUnit;
+    };
+    for (const Case& c :
+         {Case{"abc", 0, "x", 0, "是", false}, Case{"", 0, "", 0, "", false}, Case{"3", 0, "-1", -1, "0", false},
+          Case{"5", 5, " 12 ", 12, "1", true}, Case{"2", 2, "7", 7, "2", true}}) {
+        setSetting("遴选部门类别ID", c.channel);
+        setSetting("遴选部门ID", c.department);
+        setSetting("是否提名单位", c.namedUnit);
+        EXPECT_EQ(logic.StoredChannel(), c.readChannel) << c.channel;
+        EXPECT_EQ(logic.StoredDepartment(), c.readDepartment) << c.department;
+        EXPECT_EQ(logic.StoredNamedUnit(), c.readNamedUnit) << c.namedUnit;
+    }
 }
 
 TEST_F(SetupLogicTest, AcademicianChannelStoresFixedValues)

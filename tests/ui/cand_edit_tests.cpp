@@ -38,7 +38,7 @@ protected:
 
     qint64 createCandidate(const QString& name, const QString& number)
     {
-        return candidates::CandidateCreator(*globalData)
+        return candidates::CandidateCreator(globalData->context())
             .create({name, QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
     }
     QStringList shownTexts() const

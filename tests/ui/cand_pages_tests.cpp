@@ -31,7 +31,7 @@ protected:
 
     qint64 addCandidate(const QString& name, const QString& number)
     {
-        return candidates::CandidateCreator(*globalData)
+        return candidates::CandidateCreator(globalData->context())
             .create({name, QStringLiteral("女"), QDate(1962, 3, 8), candidates::kIdCard, number, 1});
     }
 

@@ -335,13 +335,17 @@ TEST_F(FormMainTest, FirstStartForcesTheSettingsDialog)
     struct Case
     {
         const char* stored;
+        const char* namedUnit;
         bool save;
         int terminations;
         const char* channelAfter;
     };
-    const Case cases[] = {{"0", false, 1, "0"}, {"0", true, 0, "1"}, {"abc", true, 0, "1"}};
+    // Stored values that cannot be read count as unset: the dialog opens and must be answered.
+    const Case cases[] = {{"0", "0", false, 1, "0"}, {"0", "0", true, 0, "1"}, {"abc", "0", true, 0, "1"},
+                          {"3", "0", true, 0, "1"},  {"", "是", false, 1, ""}, {"", "", true, 0, "1"}};
     for (const Case& c : cases) {
         setSetting("遴选部门类别ID", c.stored);
+        setSetting("是否提名单位", c.namedUnit);
         terminated = 0;
         whenDialogShows([&](QDialog* dialog) {
             auto* page = dialog->findChild<data::TPageSetup*>();

@@ -152,10 +152,13 @@ TEST_F(PageSetupTest, SavingUpdatesTheMainWindowItems)
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
-TEST_F(PageSetupTest, ConversionErrorInStoredSettingsPreventsTheDialog)
+TEST_F(PageSetupTest, UnreadableStoredSettingsOpenTheDialogAsUnset)
 {
+    setSetting("遴选部门类别ID", "");
     setSetting("是否提名单位", "是");
-    EXPECT_ANY_THROW(open());
+    setSetting("遴选部门ID", "x");
+    open();
+    EXPECT_FALSE(page->chkNamedUnit->isChecked());
 }
 
 } // namespace

@@ -158,7 +158,7 @@ void TPageCandAdd::ActionSaveExecute()
     candidate.idNumber = candidate.idNumber.trimmed();
     TEIDNumber->setText(candidate.idNumber);
 
-    CandidateCreator creator(*data::GlobalData());
+    CandidateCreator creator(data::GlobalData()->context());
     if (creator.isDuplicate(candidate.idNumber)) {
         app::MessageBox::error(QStringLiteral("身份证件号 %1 已存在，请勿重复添加候选人！").arg(candidate.idNumber));
         return;

@@ -90,7 +90,7 @@ QVector<TabFactory> tabFactories()
 
 TPageCandEdit::TPageCandEdit(QWidget* owner, int tag)
     : TBasePage(owner, tag)
-    , m_dossier(std::make_unique<CandidateDossier>(*data::GlobalData(), tag))
+    , m_dossier(std::make_unique<CandidateDossier>(data::GlobalData()->context(), tag))
 {
     m_dossier->load();
 

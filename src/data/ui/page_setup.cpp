@@ -40,7 +40,7 @@ ChannelCaptions captionsFor(qint64 channel)
 
 TPageSetup::TPageSetup(QWidget* owner, int tag)
     : TBasePage(owner, tag)
-    , m_logic(*GlobalData())
+    , m_logic(GlobalData()->context())
 {
     setObjectName(QStringLiteral("PageSetup"));
     BuildLayout();
