@@ -64,21 +64,18 @@ TEST(PageBaseTest, ButtonsAreSizedToTheirCaptionUnlessTaggedOrEmpty)
         {"Tagged", ButtonsPage::kDesigned},
         {"Empty", ButtonsPage::kDesigned},
     };
-    for (const Case& c : cases) {
-        auto* button = page->findChild<QPushButton*>(c.button);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->size(), c.expected) << c.button;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(testing_support::child<QPushButton>(page.get(), c.button)->size(), c.expected) << c.button;
 }
 
 TEST(PageBaseTest, ActionsTakeTheirPicturesFromTheSharedSmallImages)
 {
     std::unique_ptr<TBasePage> page(PageClassOf<ButtonsPage>()->Create(nullptr, 5));
     EXPECT_EQ(page->Tag(), 5);
-    const QIcon icon = page->findChild<QAction*>("ActionPicture")->icon();
+    const QIcon icon = testing_support::child<QAction>(page.get(), "ActionPicture")->icon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixmap(16, 16).toImage(), SmallImages().icon(1).pixmap(16, 16).toImage());
-    EXPECT_TRUE(page->findChild<QAction*>("ActionNoPicture")->icon().isNull());
+    EXPECT_TRUE(testing_support::child<QAction>(page.get(), "ActionNoPicture")->icon().isNull());
 }
 
 TEST(PageBaseTest, SharedImageListsHoldDistinctPictures)

@@ -7,14 +7,12 @@
 #include "app/page_registry.h"
 #include "data/global_data.h"
 #include "support/test_support.h"
+#include "support/ui_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
+#include <QCoreApplication>
 
-#include <functional>
 #include <memory>
 
 // A working database opened as the program's data module, the program's pages registered and
@@ -54,16 +52,6 @@ protected:
     void execute(const QString& sql) { globalData->connection().execute(sql); }
 
     static void releaseDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    // Runs `answer` on the next modal dialog once it is showing.
-    static void whenDialogShows(std::function<void(QDialog*)> answer)
-    {
-        QTimer::singleShot(0, [answer = std::move(answer)] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            answer(dialog);
-        });
-    }
 
     testing_support::WorkingDatabase database;
     std::unique_ptr<data::TGlobalData> globalData;
