@@ -51,8 +51,6 @@ protected:
     QVariant scalar(const QString& sql) { return globalData->connection().scalar(sql); }
     void execute(const QString& sql) { globalData->connection().execute(sql); }
 
-    static void releaseDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
     testing_support::WorkingDatabase database;
     std::unique_ptr<data::TGlobalData> globalData;
 };
