@@ -138,7 +138,6 @@ TEST(DateEdit, TypedDatesAreCheckedAndTheCalendarNeverOverwrites)
         EXPECT_EQ(widgets::NullableDateEdit::parse(QString::fromLatin1(text)), QDate(1960, 5, 4)) << text;
     EXPECT_FALSE(widgets::NullableDateEdit::parse(QStringLiteral("1960-02-30")).isValid());
 
-    app::MessageBox::ScriptScope script;
     edit.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     auto* calendarButton = edit.findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);

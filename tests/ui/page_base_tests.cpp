@@ -166,7 +166,7 @@ protected:
 
 TEST(GeneralErrorHandlerTest, ShowsTheErrorTextAndGoesOn)
 {
-    MessageBox::ScriptScope script;
+    ASSERT_NE(qobject_cast<TApplication*>(qApp), nullptr) << "the tests run under the program's application";
     struct Case
     {
         std::function<void()> fail;
@@ -179,23 +179,22 @@ TEST(GeneralErrorHandlerTest, ShowsTheErrorTextAndGoesOn)
     };
     ThrowingObject receiver;
     for (const Case& c : cases) {
-        MessageBox::clearShown();
         receiver.fail = c.fail;
         QEvent event(QEvent::User);
-        EXPECT_FALSE(TApplication::NotifyGuarded(qApp, &receiver, &event));
-        ASSERT_EQ(MessageBox::shown().size(), 1);
-        const MessageBox::Shown& shown = MessageBox::shown().front();
-        EXPECT_EQ(shown.icon, MessageBox::Icon::Error);
-        EXPECT_EQ(shown.caption, "玄圃学苑院士候选人提名系统");
-        EXPECT_EQ(shown.text, c.text);
-        EXPECT_FALSE(shown.yesNo);
+        EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+        const QVector<MessageBox::Shown> shown = testing_support::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.front().icon, MessageBox::Icon::Error);
+        EXPECT_EQ(shown.front().caption, "玄圃学苑院士候选人提名系统");
+        EXPECT_EQ(shown.front().text, c.text);
+        EXPECT_FALSE(shown.front().yesNo);
     }
 
     receiver.fail = nullptr;
     QEvent next(QEvent::User);
-    EXPECT_TRUE(TApplication::NotifyGuarded(qApp, &receiver, &next));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &next));
     EXPECT_EQ(receiver.handled, 4);
-    EXPECT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(testing_support::takeShown().isEmpty());
 }
 
 TEST(MessageBoxScriptTest, AnswersQuestionsInOrderAndRecordsEveryBox)

@@ -169,8 +169,20 @@ TEST_F(PageSetupTest, SavingUpdatesTheMainWindowItems)
 
 TEST_F(PageSetupTest, ConversionErrorInStoredSettingsPreventsTheDialog)
 {
+    setSetting("遴选部门类别ID", "1");
     setSetting("是否提名单位", "是");
-    EXPECT_ANY_THROW(open());
+    auto* main = new app::TFormMain;
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    testing_support::DialogAnswer unexpected([](QDialog* opened) { opened->reject(); });
+    clickButton(main, "系统设置");
+
+    EXPECT_FALSE(unexpected.answered()) << "the dialog did not open";
+    const QVector<app::MessageBox::Shown> shown = takeShown();
+    ASSERT_EQ(shown.size(), 1) << "the general error handler reported the failure";
+    EXPECT_EQ(shown[0].icon, app::MessageBox::Icon::Error);
+    EXPECT_FALSE(shown[0].text.isEmpty());
+    EXPECT_EQ(app::TBasePage::LivePages().size(), 1) << "only the home page";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/form_main.h"
-#include "app/message_box.h"
 #include "app/page.h"
 #include "app/page_registration.h"
 #include "app/page_registry.h"
@@ -15,8 +14,8 @@
 
 #include <memory>
 
-// A working database opened as the program's data module, the program's pages registered and
-// message boxes scripted; main windows made by a test are destroyed after it.
+// A working database opened as the program's data module and the program's pages registered; main
+// windows made by a test are destroyed after it. (Message boxes are scripted for every test.)
 class ShellTest : public ::testing::Test
 {
 protected:
@@ -26,7 +25,6 @@ protected:
         data::setGlobalData(globalData.get());
         app::ClearPageRegistry();
         app::RegisterPages();
-        app::MessageBox::startScript();
     }
 
     void TearDown() override
@@ -34,7 +32,6 @@ protected:
         while (!app::MainWindowList().isEmpty())
             delete app::MainWindowList().takeFirst();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app::MessageBox::stopScript();
         app::ClearPageRegistry();
         data::setGlobalData(nullptr);
     }
