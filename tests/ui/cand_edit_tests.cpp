@@ -2,10 +2,10 @@
 #include "candidates/candidate_dossier.h"
 #include "candidates/ui/base_tab.h"
 #include "candidates/ui/page_candedit.h"
+#include "candidates/ui/page_candlist.h"
 #include "candidates/ui/popup_monthedit.h"
 #include "db/table_copy.h"
 #include "shell_fixture.h"
-#include "support/ui_support.h"
 #include "widgets/field_binding.h"
 
 #include <QComboBox>
@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTest>
+#include <QToolButton>
 
 namespace {
 
-using testing_support::typeText;
+using namespace testing_support;
 
-// A candidate opened in the editor inside the shown main window.
+// A candidate opened in the editor inside the shown main window, as the list's "编辑" opens it.
 class CandidateEditorTest : public ShellTest
 {
 protected:
@@ -30,102 +30,113 @@ protected:
         id = createCandidate(QStringLiteral("张三"), QStringLiteral("110105196005041234"));
         main = new app::TFormMain;
         main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         main->NewPage(QStringLiteral("编辑候选人"), static_cast<int>(id), false);
-        releaseDeferred();
         editor = qobject_cast<candidates::TPageCandEdit*>(main->CurrentPage());
         ASSERT_NE(editor, nullptr);
+        name = child<QLineEdit>(editor, "TEName");
+        save = child<QPushButton>(editor, "BtnSave");
+        cancel = child<QPushButton>(editor, "BtnCancel");
     }
 
-    qint64 createCandidate(const QString& name, const QString& number)
+    qint64 createCandidate(const QString& candidateName, const QString& number)
     {
         return candidates::CandidateCreator(globalData->context())
-            .create({name, QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
-    }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const auto& shown : app::MessageBox::shown())
-            texts << shown.text;
-        return texts;
+            .create({candidateName, QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard, number, 1});
     }
 
     qint64 id = 0;
     app::TFormMain* main = nullptr;
     candidates::TPageCandEdit* editor = nullptr;
+    QLineEdit* name = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* cancel = nullptr;
 };
 
 TEST_F(CandidateEditorTest, SixteenTabsInOrderWithTheChannelsOpinionCaption)
 {
+    auto* sheets = child<QTabWidget>(editor, "PCCand");
     QStringList captions;
-    for (int i = 0; i < editor->PCCand->count(); ++i)
-        captions << editor->PCCand->tabText(i);
+    for (int i = 0; i < sheets->count(); ++i)
+        captions << sheets->tabText(i);
     EXPECT_EQ(
         captions,
         QStringList({"基本资料", "联系方式", "工作单位", "所属党派", "主要学历", "主要经历", "主要兼职", "社会职务",
                      "主要成就", "科技奖项", "发明专利", "论文专著", "重要成果", "个人声明", "单位意见", "院士意见"}));
     EXPECT_EQ(editor->Tag(), id);
-    EXPECT_EQ(editor->TEName->text(), QStringLiteral("张三"));
-    EXPECT_FALSE(editor->LCBPretendDep->currentText().isEmpty());
+    EXPECT_EQ(name->text(), QStringLiteral("张三"));
+    EXPECT_FALSE(child<QComboBox>(editor, "LCBPretendDep")->currentText().isEmpty());
 }
 
 TEST_F(CandidateEditorTest, TypingEnablesSaveAndSaveWritesTheDossier)
 {
-    editor->UpdateActions();
-    EXPECT_FALSE(editor->ActionSave->isEnabled());
-    EXPECT_FALSE(editor->ActionCancel->isEnabled());
+    waitForIdleUpdate(main);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
 
-    editor->TEName->setCursorPosition(2);
-    typeText(editor->TEName, QStringLiteral(" 丰"));
-    EXPECT_EQ(editor->TEName->text(), QStringLiteral("张三丰"));
-    editor->UpdateActions();
-    EXPECT_TRUE(editor->ActionSave->isEnabled()) << "a typed value not yet written counts";
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    typeText(name, QStringLiteral(" 丰"));
+    EXPECT_EQ(name->text(), QStringLiteral("张三丰"));
+    QTRY_ASSERT_TRUE(save->isEnabled()) << "a typed value not yet written counts";
 
-    editor->ActionSave->trigger();
+    click(save);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=%1").arg(id)).toString(),
               QStringLiteral("张三丰"));
-    editor->UpdateActions();
-    EXPECT_FALSE(editor->ActionSave->isEnabled());
-    EXPECT_TRUE(shownTexts().isEmpty());
+    QTRY_EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(takeShown().isEmpty());
 }
 
 TEST_F(CandidateEditorTest, SaveReportsDuplicatesAndEmptyRequiredFields)
 {
     createCandidate(QStringLiteral("李四"), QStringLiteral("220105196005041234"));
+    // The number has no editor on this page; the basic information tab will hold it.
     db::TableCopy& candidate = editor->Dossier().candidate();
     candidate.setValue(QStringLiteral("证件号码"), QStringLiteral("220105196005041234"));
-    editor->UpdateActions();
-    editor->ActionSave->trigger();
+    waitForIdleUpdate(main);
+    click(save);
     candidate.setValue(QStringLiteral("证件号码"), QStringLiteral("110105196005041234"));
-    editor->TEName->clear();
-    Q_EMIT editor->TEName->textEdited(QString());
-    editor->UpdateActions();
-    editor->ActionSave->trigger();
-    EXPECT_EQ(shownTexts(),
+    QTest::mouseClick(name, Qt::LeftButton);
+    replaceText(name, QString());
+    QTRY_ASSERT_TRUE(save->isEnabled());
+    click(save);
+    const QVector<app::MessageBox::Shown> shown = takeShown();
+    QStringList texts;
+    for (const app::MessageBox::Shown& box : shown)
+        texts << box.text;
+    EXPECT_EQ(texts,
               QStringList({"身份证件号 220105196005041234 已存在，无法保存信息！", "请检查字段 '姓名' 是否填写完整"}));
-    EXPECT_EQ(app::MessageBox::shown().first().icon, app::MessageBox::Icon::Error);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first().icon, app::MessageBox::Icon::Error);
 }
 
 TEST_F(CandidateEditorTest, CancelRestoresAndClosingAsksOnlyWithUnsavedChanges)
 {
-    EXPECT_TRUE(editor->CloseQuery());
-    EXPECT_TRUE(shownTexts().isEmpty()) << "no changes, no question";
-
-    typeText(editor->TEName, QStringLiteral("乙"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    typeText(name, QStringLiteral("乙"));
+    // No tab edits the contact table yet.
     editor->Dossier()
         .copy(QStringLiteral("CDSContact"))
         ->setValue(QStringLiteral("移动电话"), QStringLiteral("13800000000"));
-    app::MessageBox::setNextAnswer(false);
-    EXPECT_FALSE(editor->CloseQuery());
-    EXPECT_EQ(shownTexts(), QStringList({"候选人信息尚未保存，要继续吗？"}));
-    EXPECT_EQ(app::MessageBox::shown().first().icon, app::MessageBox::Icon::Warning);
+    answerNextMessageBox(false);
+    clickButton(main, QStringLiteral("候选人列表"));
+    EXPECT_EQ(main->CurrentPage(), editor) << "the editor stays";
+    const QVector<app::MessageBox::Shown> shown = takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("候选人信息尚未保存，要继续吗？"));
+    EXPECT_EQ(shown.first().icon, app::MessageBox::Icon::Warning);
 
-    editor->UpdateActions();
-    editor->ActionCancel->trigger();
-    EXPECT_EQ(editor->TEName->text(), QStringLiteral("张三"));
+    QTRY_ASSERT_TRUE(cancel->isEnabled());
+    click(cancel);
+    EXPECT_EQ(name->text(), QStringLiteral("张三"));
     EXPECT_TRUE(editor->Dossier().copy(QStringLiteral("CDSContact"))->isNull(QStringLiteral("移动电话")));
-    editor->UpdateActions();
-    EXPECT_FALSE(editor->ActionSave->isEnabled());
-    EXPECT_FALSE(editor->ActionCancel->isEnabled());
+    QTRY_EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+
+    clickButton(main, QStringLiteral("候选人列表"));
+    EXPECT_TRUE(takeShown().isEmpty()) << "no changes, no question";
+    EXPECT_NE(qobject_cast<candidates::TPageCandList*>(main->CurrentPage()), nullptr);
 }
 
 // A tab over the party list with one month field, as the list tabs are built.
@@ -138,46 +149,68 @@ public:
         SetTabCaption(QStringLiteral("所属党派"));
         SetTabDataSet(DataSet(QStringLiteral("DSParty")), 2);
         EndMonth = new candidates::TMonthEdit(this, 1);
+        EndMonth->setObjectName(QStringLiteral("EndMonth"));
         Bind<widgets::LineEditBinding>(TabDataSet(), QStringLiteral("截止日期"), EndMonth);
     }
     candidates::TMonthEdit* EndMonth;
 };
 
+// Clicks the drop-down button inside a month field.
+void dropDown(candidates::TMonthEdit* edit)
+{
+    for (QToolButton* button : edit->findChildren<QToolButton*>()) {
+        if (button->defaultAction() && button->defaultAction()->text() == QStringLiteral("选择年月")) {
+            click(button);
+            return;
+        }
+    }
+    throw UiTestError("the month field has no drop-down button");
+}
+
 TEST_F(CandidateEditorTest, ListTabsBindByNameAndTheMonthPickerWritesAsTheUser)
 {
     QVector<db::TableCopy*> dataSets(editor->Dossier().copies().begin(), editor->Dossier().copies().end());
     TTestListTab tab(nullptr, dataSets);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     ASSERT_EQ(tab.TabDataSet(), editor->Dossier().copy(QStringLiteral("CDSParty")));
-    tab.UpdateActions();
-    EXPECT_TRUE(tab.BaseActionAppend->isEnabled());
-    EXPECT_FALSE(tab.BaseActionDelete->isEnabled()) << "no row";
+    auto* append = child<QAction>(&tab, "BaseActionAppend");
+    EXPECT_TRUE(append->isEnabled());
+    EXPECT_FALSE(child<QAction>(&tab, "BaseActionDelete")->isEnabled()) << "no row";
 
-    tab.BaseActionAppend->trigger();
-    tab.UpdateActions();
-    EXPECT_FALSE(tab.BaseActionAppend->isEnabled()) << "one step at a time";
+    trigger(append);
+    EXPECT_FALSE(append->isEnabled()) << "one step at a time";
 
     candidates::TPopUpMonthEdit* picker = candidates::PopUpMonthEdit();
-    EXPECT_EQ(picker->SEYear->minimum(), 1900);
-    EXPECT_EQ(picker->SEYear->maximum(), QDate::currentDate().year());
-    for (const auto& [value, year] : {std::pair{"2015.7", 2015}, {"至今", 2000}, {"", 2000}, {"2015", 2000}}) {
-        tab.EndMonth->setText(QString::fromUtf8(value));
-        picker->MonthPopupEditPropertiesPopup(tab.EndMonth);
-        EXPECT_EQ(picker->SEYear->value(), year) << value;
-        EXPECT_FALSE(picker->BtnUntilNow->isHidden()) << "end months offer 至今";
-        picker->hide();
+    auto* year = child<QSpinBox>(picker, "SEYear");
+    auto* untilNow = child<QPushButton>(picker, "BtnUntilNow");
+    auto* month = child<candidates::TMonthEdit>(&tab, "EndMonth");
+    EXPECT_EQ(year->minimum(), 1900);
+    EXPECT_EQ(year->maximum(), QDate::currentDate().year());
+    for (const auto& [value, expectedYear] : {std::pair{"2015.7", 2015}, {"至今", 2000}, {"", 2000}, {"2015", 2000}}) {
+        replaceText(month, QString::fromUtf8(value));
+        dropDown(month);
+        ASSERT_TRUE(picker->isVisible()) << value;
+        EXPECT_EQ(year->value(), expectedYear) << value;
+        EXPECT_FALSE(untilNow->isHidden()) << "end months offer 至今";
+        QTest::keyClick(picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible());
     }
-    picker->MonthPopupEditPropertiesPopup(tab.EndMonth);
-    picker->SEYear->setValue(2016);
-    picker->MonthButton(3)->click();
-    EXPECT_EQ(tab.EndMonth->text(), QStringLiteral("2016.3"));
+    dropDown(month);
+    replaceText(year, QStringLiteral("2016"));
+    EXPECT_EQ(year->value(), 2016);
+    clickButton(picker, "cxButton3");
+    EXPECT_EQ(month->text(), QStringLiteral("2016.3"));
     EXPECT_EQ(tab.TabDataSet()->text(QStringLiteral("截止日期")), QStringLiteral("2016.3"))
         << "written into the column";
     EXPECT_FALSE(picker->isVisible());
 
     candidates::TMonthEdit startMonth(nullptr, 0);
-    picker->MonthPopupEditPropertiesPopup(&startMonth);
-    EXPECT_TRUE(picker->BtnUntilNow->isHidden()) << "start months do not";
-    picker->hide();
+    startMonth.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&startMonth));
+    dropDown(&startMonth);
+    EXPECT_TRUE(untilNow->isHidden()) << "start months do not";
+    QTest::keyClick(picker, Qt::Key_Escape);
 }
 
 } // namespace

@@ -1,21 +1,21 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/ui/page_candadd.h"
+#include "candidates/ui/page_candedit.h"
 #include "candidates/ui/page_candlist.h"
-#include "db/query.h"
 #include "shell_fixture.h"
-#include "support/ui_support.h"
 #include "widgets/nullable_date_edit.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 
 namespace {
 
-using testing_support::typeText;
+using namespace testing_support;
 
-// The main window shown, with the candidate pages opened through it as a user would.
+// The main window shown, with the candidate pages opened through it as a user does.
 class CandidatePagesTest : public ShellTest
 {
 protected:
@@ -35,21 +35,23 @@ protected:
             .create({name, QStringLiteral("女"), QDate(1962, 3, 8), candidates::kIdCard, number, 1});
     }
 
+    // Opens a page with its navigation item.
     template<class TPage> TPage* open(const QString& id)
     {
-        main->NewPage(id, 0, false);
-        releaseDeferred();
+        clickButton(main, id);
         auto* page = qobject_cast<TPage*>(main->CurrentPage());
-        EXPECT_NE(page, nullptr);
+        if (!page)
+            throw UiTestError("the navigation item " + id.toStdString() + " did not open its page");
         return page;
     }
 
-    QStringList shownTexts() const
+    // Fills the new-candidate page, all but the division.
+    void enterCandidate(candidates::TPageCandAdd* add, const QString& name, int gender, const QString& number)
     {
-        QStringList texts;
-        for (const auto& shown : app::MessageBox::shown())
-            texts << shown.text;
-        return texts;
+        typeText(child<QLineEdit>(add, "TEName"), name);
+        chooseItem(child<QComboBox>(add, "CBGender"), gender);
+        typeText(child<widgets::NullableDateEdit>(add, "DEBirthday")->lineEdit(), QStringLiteral("1958-07-01"));
+        typeText(child<QLineEdit>(add, "TEIDNumber"), number);
     }
 
     app::TFormMain* main = nullptr;
@@ -58,23 +60,36 @@ protected:
 TEST_F(CandidatePagesTest, EditAndDeleteNeedRowsAndTheFocusOnTheGrid)
 {
     auto* list = open<candidates::TPageCandList>(QStringLiteral("候选人列表"));
-    list->DBGrid1->setFocus();
-    list->UpdateActions();
-    EXPECT_FALSE(list->ActionEdit->isEnabled()) << "empty list";
-    Q_EMIT list->DBGrid1->doubleClicked(QModelIndex());
-    releaseDeferred();
+    auto* grid = child<QTableView>(list, "DBGrid1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(grid->hasFocus());
+    waitForIdleUpdate(main);
+    EXPECT_FALSE(child<QAction>(list, "ActionEdit")->isEnabled()) << "empty list";
+    doubleClick(grid);
     EXPECT_EQ(main->CurrentPage(), list) << "double-clicking an empty list does nothing";
 
     addCandidate(QStringLiteral("甲"), QStringLiteral("1"));
     list = open<candidates::TPageCandList>(QStringLiteral("候选人列表"));
-    list->cxButton1->setFocus();
-    list->UpdateActions();
-    EXPECT_FALSE(list->ActionEdit->isEnabled());
-    EXPECT_FALSE(list->ActionDelete->isEnabled());
-    list->DBGrid1->setFocus();
-    list->UpdateActions();
-    EXPECT_TRUE(list->ActionEdit->isEnabled());
-    EXPECT_TRUE(list->ActionDelete->isEnabled());
+    grid = child<QTableView>(list, "DBGrid1");
+    auto* edit = child<QAction>(list, "ActionEdit");
+    auto* remove = child<QAction>(list, "ActionDelete");
+    clickCell(grid, 0);
+    QTRY_EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+
+    // Pressing "新增" moves the focus onto it; the mouse is released beside the button.
+    auto* addButton = child<QPushButton>(list, "cxButton1");
+    QTest::mousePress(addButton, Qt::LeftButton);
+    QTRY_EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    QTest::mouseRelease(addButton, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(main->CurrentPage(), list);
+
+    clickCell(grid, 0);
+    QTRY_EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    doubleClickCell(grid, 0);
+    EXPECT_NE(qobject_cast<candidates::TPageCandEdit*>(main->CurrentPage()), nullptr) << "a row opens";
 }
 
 TEST_F(CandidatePagesTest, SoftDeleteAndWipeAskFirstAndReturnTheFocusToTheGrid)
@@ -82,38 +97,43 @@ TEST_F(CandidatePagesTest, SoftDeleteAndWipeAskFirstAndReturnTheFocusToTheGrid)
     const qint64 first = addCandidate(QStringLiteral("甲"), QStringLiteral("1"));
     addCandidate(QStringLiteral("乙"), QStringLiteral("2"));
     auto* list = open<candidates::TPageCandList>(QStringLiteral("候选人列表"));
-    ASSERT_EQ(list->QueryCandList->recordCount(), 2);
-    EXPECT_FALSE(list->QueryCandList->value(QStringLiteral("拟提名学部")).toString().isEmpty());
+    auto* grid = child<QTableView>(list, "DBGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_FALSE(grid->model()->index(0, 5).data().toString().isEmpty()) << "the division is looked up";
 
-    list->DBGrid1->setFocus(); // a click into the grid, then on the button
-    list->UpdateActions();
-    list->BtnDelete->setFocus();
-    list->UpdateActions();
-    ASSERT_TRUE(list->ActionDelete->isEnabled()) << "the focus on the delete button keeps it enabled";
-    app::MessageBox::setNextAnswer(false);
-    list->ActionDelete->trigger();
-    EXPECT_EQ(list->QueryCandList->recordCount(), 2);
-    EXPECT_TRUE(list->DBGrid1->hasFocus());
+    auto* remove = child<QAction>(list, "ActionDelete");
+    auto* deleteButton = child<QPushButton>(list, "BtnDelete");
+    clickCell(grid, 0);
+    QTRY_ASSERT_TRUE(deleteButton->isEnabled());
+    QTest::mousePress(deleteButton, Qt::LeftButton); // the focus moves onto the button
+    waitForIdleUpdate(main);
+    ASSERT_TRUE(remove->isEnabled()) << "the focus on the delete button keeps it enabled";
+    answerNextMessageBox(false);
+    QTest::mouseRelease(deleteButton, Qt::LeftButton);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(grid->hasFocus());
 
-    ASSERT_TRUE(list->QueryCandList->locate(QStringLiteral("ID"), first));
-    list->UpdateActions();
-    app::MessageBox::setNextAnswer(true);
-    list->ActionDelete->trigger();
-    EXPECT_EQ(list->QueryCandList->recordCount(), 1);
+    clickCell(grid, rowShowing(grid, 0, QStringLiteral("甲")));
+    QTRY_ASSERT_TRUE(deleteButton->isEnabled());
+    answerNextMessageBox(true);
+    click(deleteButton);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(rowShowing(grid, 0, QStringLiteral("甲")), -1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 是否删除 FROM 候选人 WHERE ID=%1").arg(first)).toString(),
               QStringLiteral("是"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 候选人工作单位 WHERE 候选人ID=%1").arg(first)).toInt(), 1);
 
-    app::MessageBox::setNextAnswer(false);
-    list->cxButtonClear->click();
+    answerNextMessageBox(false);
+    clickButton(list, "cxButtonClear");
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 候选人")).toInt(), 2);
-    app::MessageBox::setNextAnswer(true);
-    list->cxButtonClear->click();
-    EXPECT_EQ(list->QueryCandList->recordCount(), 0);
+    EXPECT_TRUE(grid->hasFocus());
+    answerNextMessageBox(true);
+    clickButton(list, "cxButtonClear");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 候选人")).toInt(), 0);
     EXPECT_EQ(setting(QStringLiteral("遴选部门类别ID")), QStringLiteral("1"));
-    EXPECT_TRUE(list->DBGrid1->hasFocus());
-    EXPECT_EQ(shownTexts(),
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(takeShownTexts(),
               QStringList({"是否确认删除此候选人？", "是否确认删除此候选人？", "是否确认清空所有候选人数据？",
                            "是否确认清空所有候选人数据？"}));
 }
@@ -121,23 +141,21 @@ TEST_F(CandidatePagesTest, SoftDeleteAndWipeAskFirstAndReturnTheFocusToTheGrid)
 TEST_F(CandidatePagesTest, ANewCandidateIsCheckedCreatedAndOpenedInTheEditor)
 {
     auto* add = open<candidates::TPageCandAdd>(QStringLiteral("新增候选人"));
-    EXPECT_EQ(add->CBIDType->currentText(), QStringLiteral("身份证"));
-    typeText(add->TEName, QStringLiteral("王\u3000小 明"));
-    EXPECT_EQ(add->TEName->text(), QStringLiteral("王小明"));
-    add->CBGender->setCurrentIndex(0);
-    add->DEBirthday->setDate(QDate(1958, 7, 1));
-    typeText(add->TEIDNumber, QStringLiteral("11010 519580701123"));
-    EXPECT_EQ(add->TEIDNumber->text(), QStringLiteral("11010519580701123"));
-    add->UpdateActions();
-    EXPECT_FALSE(add->ActionSave->isEnabled()) << "no division yet";
-    add->LCBDep->setCurrentIndex(0);
-    add->UpdateActions();
-    ASSERT_TRUE(add->ActionSave->isEnabled());
+    EXPECT_EQ(child<QComboBox>(add, "CBIDType")->currentText(), QStringLiteral("身份证"));
+    enterCandidate(add, QStringLiteral("王\u3000小 明"), 0, QStringLiteral("11010 519580701123"));
+    EXPECT_EQ(child<QLineEdit>(add, "TEName")->text(), QStringLiteral("王小明"));
+    EXPECT_EQ(child<QLineEdit>(add, "TEIDNumber")->text(), QStringLiteral("11010519580701123"));
+    auto* save = child<QPushButton>(add, "ButtonSaveContinue");
+    waitForIdleUpdate(main);
+    EXPECT_FALSE(save->isEnabled()) << "no division yet";
+    chooseItem(child<QComboBox>(add, "LCBDep"), 0);
+    QTRY_ASSERT_TRUE(save->isEnabled());
 
-    add->ActionSave->trigger();
-    releaseDeferred();
-    EXPECT_EQ(shownTexts(), QStringList({"提示:身份证号码长度非18位，请核实"}));
-    EXPECT_EQ(app::MessageBox::shown().first().icon, app::MessageBox::Icon::None);
+    click(save);
+    const QVector<app::MessageBox::Shown> shown = takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("提示:身份证号码长度非18位，请核实"));
+    EXPECT_EQ(shown.first().icon, app::MessageBox::Icon::None);
     const qint64 id = scalar(QStringLiteral("SELECT ID FROM 候选人 WHERE 证件号码='11010519580701123'")).toLongLong();
     ASSERT_GT(id, 0);
     ASSERT_NE(main->CurrentPage(), nullptr);
@@ -149,24 +167,30 @@ TEST_F(CandidatePagesTest, ADuplicateNumberIsRefusedAndTheNewRowStays)
 {
     addCandidate(QStringLiteral("甲"), QStringLiteral("E12345"));
     auto* add = open<candidates::TPageCandAdd>(QStringLiteral("新增候选人"));
-    add->TEName->setText(QStringLiteral("乙"));
-    add->CBGender->setCurrentIndex(1);
-    add->DEBirthday->setDate(QDate(1958, 7, 1));
-    add->CBIDType->setCurrentText(QStringLiteral("护照"));
-    add->CBIDType->hidePopup();
-    add->TEIDNumber->setText(QStringLiteral(" e12345 "));
-    add->LCBDep->setCurrentIndex(1);
-    add->UpdateActions();
-    add->ActionSave->trigger();
-    releaseDeferred();
-    EXPECT_EQ(shownTexts(), QStringList({"如有身份证，请首选身份证", "身份证件号 e12345 已存在，请勿重复添加候选人！"}))
+    enterCandidate(add, QStringLiteral("乙"), 1, QStringLiteral(" e12345 "));
+    auto* idType = child<QComboBox>(add, "CBIDType");
+    replaceText(idType->lineEdit(), QStringLiteral("护照"));
+    QTest::keyClick(idType, Qt::Key_F4); // the list opens and closes again
+    QTRY_ASSERT_TRUE(idType->view()->isVisible());
+    QTest::keyClick(idType->view(), Qt::Key_Escape);
+    QTRY_EXPECT_FALSE(idType->view()->isVisible());
+    EXPECT_EQ(idType->currentText(), QStringLiteral("护照"));
+    chooseItem(child<QComboBox>(add, "LCBDep"), 1);
+    auto* save = child<QPushButton>(add, "ButtonSaveContinue");
+    QTRY_ASSERT_TRUE(save->isEnabled());
+    click(save);
+    const QVector<app::MessageBox::Shown> shown = takeShown();
+    QStringList texts;
+    for (const app::MessageBox::Shown& box : shown)
+        texts << box.text;
+    EXPECT_EQ(texts, QStringList({"如有身份证，请首选身份证", "身份证件号 e12345 已存在，请勿重复添加候选人！"}))
         << "no length warning for a passport";
-    EXPECT_EQ(app::MessageBox::shown().last().icon, app::MessageBox::Icon::Error);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().icon, app::MessageBox::Icon::Error);
     EXPECT_EQ(main->CurrentPage(), add);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 候选人")).toInt(), 1);
 
-    add->ActionCancel->trigger();
-    releaseDeferred();
+    clickButton(add, "ButtonCancelAdd");
     EXPECT_NE(qobject_cast<candidates::TPageCandList*>(main->CurrentPage()), nullptr);
 }
 

@@ -16,10 +16,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
-using testing_support::typeText;
+using namespace testing_support;
 
 class BindingTest : public ::testing::Test
 {
@@ -60,7 +61,7 @@ TEST_F(BindingTest, TypedTextIsWrittenWhenTheEditorFinishesAndFilteredKeepingThe
     EXPECT_TRUE(binding.isUserModified());
     EXPECT_EQ(m_copy->text(QStringLiteral("姓名")), QStringLiteral("张三")) << "not written while typing";
 
-    Q_EMIT edit.editingFinished();
+    QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_FALSE(binding.isUserModified());
     EXPECT_EQ(m_copy->text(QStringLiteral("姓名")), QStringLiteral("张小三"));
 
@@ -90,8 +91,7 @@ TEST_F(BindingTest, ALookupWritesTheChosenKey)
     combo.addItem(QStringLiteral("回族"), 3);
     widgets::LookupBinding binding(m_copy.get(), QStringLiteral("民族ID"), &combo);
     EXPECT_EQ(combo.currentText(), QStringLiteral("汉族"));
-    combo.setCurrentIndex(2);
-    Q_EMIT combo.activated(2);
+    chooseItem(&combo, 2);
     EXPECT_EQ(m_copy->value(QStringLiteral("民族ID")).toInt(), 3);
 }
 
@@ -102,15 +102,17 @@ TEST_F(BindingTest, TheGridFollowsTheCopyAndARefusedMoveKeepsTheRow)
                                   {{QStringLiteral("序号")}, {QStringLiteral("姓名"), QStringLiteral("名字")}});
     QStringList errors;
     widgets::GridBinding binding(&view, &model, [&](const QString& message) { errors << message; });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("名字"));
     EXPECT_EQ(view.currentIndex().row(), 0);
 
-    view.setCurrentIndex(model.index(1, 0));
+    clickCell(&view, 1);
     EXPECT_EQ(m_copy->recNo(), 1);
 
     m_copy->setRequiredColumns({QStringLiteral("姓名")});
     m_copy->setValue(QStringLiteral("姓名"), QVariant());
-    view.setCurrentIndex(model.index(0, 0));
+    clickCell(&view, 0);
     EXPECT_EQ(errors, QStringList({"Field '姓名' must have a value"}));
     EXPECT_EQ(m_copy->recNo(), 1);
     EXPECT_EQ(view.currentIndex().row(), 1);
@@ -136,25 +138,30 @@ TEST(DateEdit, TypedDatesAreCheckedAndTheCalendarNeverOverwrites)
         EXPECT_EQ(widgets::NullableDateEdit::parse(QString::fromLatin1(text)), QDate(1960, 5, 4)) << text;
     EXPECT_FALSE(widgets::NullableDateEdit::parse(QStringLiteral("1960-02-30")).isValid());
 
-    edit.lineEdit()->setText(QStringLiteral("1960/5/4"));
-    Q_EMIT edit.lineEdit()->editingFinished();
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    auto* calendarButton = edit.findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(calendarButton, nullptr);
+    replaceText(edit.lineEdit(), QStringLiteral("1960/5/4"));
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(edit.date(), QDate(1960, 5, 4));
     EXPECT_EQ(edit.lineEdit()->text(), QStringLiteral("1960-05-04"));
 
     edit.setEmptyPopupDate(QDate(1950, 1, 1));
-    edit.showPopup();
+    click(calendarButton);
+    EXPECT_TRUE(edit.calendar()->isVisible());
     EXPECT_EQ(edit.date(), QDate(1960, 5, 4)) << "opening the calendar keeps the entered date";
     EXPECT_EQ(edit.calendar()->monthShown(), 5);
-    edit.hidePopup();
+    QTest::keyClick(edit.calendar()->window(), Qt::Key_Escape);
+    EXPECT_FALSE(edit.calendar()->isVisible());
 
-    app::MessageBox::ScriptScope script;
-    edit.lineEdit()->setText(QStringLiteral("昨天"));
-    Q_EMIT edit.lineEdit()->editingFinished();
+    replaceText(edit.lineEdit(), QStringLiteral("昨天"));
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Return);
     EXPECT_FALSE(edit.date().isValid()) << "an invalid typed date becomes empty";
     EXPECT_EQ(invalid, QStringList({"昨天"}));
-    ASSERT_EQ(app::MessageBox::shown().size(), 1);
-    EXPECT_EQ(app::MessageBox::shown().first().text, QStringLiteral("您输入日期不正确"));
-    edit.showPopup();
+    const QStringList shown = takeShownTexts();
+    EXPECT_EQ(shown, QStringList({"您输入日期不正确"}));
+    click(calendarButton);
     EXPECT_EQ(edit.calendar()->yearShown(), 1950);
     EXPECT_EQ(edit.calendar()->monthShown(), 1);
     EXPECT_EQ(edited, QList<QDate>({QDate(1960, 5, 4), QDate()}));

@@ -7,11 +7,17 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <stdexcept>
 
 using namespace app;
+using testing_support::child;
+using testing_support::clickButton;
+using testing_support::clickTab;
+using testing_support::clickTabCloseButton;
+using testing_support::DialogAnswer;
 
 namespace {
 
@@ -44,16 +50,21 @@ public:
     static inline int tagInConstructor = -99;
 };
 
-// Replaces itself from one of its own handlers, then goes on using itself.
+// Replaces itself from the click handler of its button, then goes on using itself.
 class SelfReplacingPage : public TBasePage
 {
 public:
-    using TBasePage::TBasePage;
-    int ReplaceFromHandler()
+    SelfReplacingPage(QWidget* owner, int tag)
+        : TBasePage(owner, tag)
     {
-        FormMain()->NewPage("候选人列表", 0, false);
-        return Tag() + isVisible(); // still a live object here
+        auto* button = new QPushButton("替换", this);
+        button->setObjectName("BtnReplace");
+        connect(button, &QPushButton::clicked, this, [this] {
+            FormMain()->NewPage("候选人列表", 0, false);
+            seenAfterReplacing = Tag() + isVisible(); // still a live object here
+        });
     }
+    static inline int seenAfterReplacing = -1;
 };
 
 class FailingPage : public TBasePage
@@ -81,19 +92,31 @@ protected:
         RegisterPage("自替换", "", "自替换页", PageClassOf<SelfReplacingPage>(), -1, {TPageUsage::puAny}, 0);
         RefusingPage::mayClose = false;
         RefusingPage::asked = 0;
+        SelfReplacingPage::seenAfterReplacing = -1;
+        setSetting("遴选部门类别ID", "1"); // showing the window forces no settings dialog
         main = new TFormMain;
         main->SetTerminateHandler([this] { ++terminated; });
     }
 
+    // Shows the window as after the splash; its first showing runs the settings check.
+    void showMain()
+    {
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+
+    QTabBar* tabs() const { return child<QTabBar>(main, "TabControlMain"); }
+    QWidget* panel() const { return child<QWidget>(main, "PanelContent"); }
+    TNavBar* navBar() const { return child<TNavBar>(main, "dxNavBarMain"); }
+    TNavBarItem* item(const QString& id) const { return child<TNavBarItem>(navBar(), id); }
+
     QStringList tabCaptions() const
     {
         QStringList captions;
-        for (int index = 0; index < main->TabControlMain->count(); ++index)
-            captions << main->TabControlMain->tabText(index);
+        for (int index = 0; index < tabs()->count(); ++index)
+            captions << tabs()->tabText(index);
         return captions;
     }
-
-    TNavBarItem* item(const QString& id) const { return main->dxNavBarMain->findChild<TNavBarItem*>(id); }
 
     TFormMain* main = nullptr;
     int terminated = 0;
@@ -103,7 +126,7 @@ TEST_F(FormMainTest, NavigationBarFollowsTheRegistrationTable)
 {
     QStringList groups;
     QList<QStringList> itemsPerGroup;
-    for (TNavBarGroup* group : main->dxNavBarMain->Groups()) {
+    for (TNavBarGroup* group : navBar()->Groups()) {
         groups << group->Caption();
         QStringList items;
         for (TNavBarItem* item : group->Items())
@@ -118,7 +141,7 @@ TEST_F(FormMainTest, NavigationBarFollowsTheRegistrationTable)
     EXPECT_EQ(itemsPerGroup[2], QStringList({"打印候选人名单", "打印提名书"}));
     EXPECT_EQ(itemsPerGroup[3], QStringList({"数据存盘", "数据读取", "数据校验"}));
 
-    for (TNavBarItem* navItem : main->dxNavBarMain->Items()) {
+    for (TNavBarItem* navItem : navBar()->Items()) {
         const TPageInfo* info = PageAt(navItem->Tag());
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->Name, navItem->text());
@@ -161,7 +184,7 @@ TEST_F(FormMainTest, UserKindEnablesNavigationItems)
         setSetting("遴选部门类别ID", c.channel);
         setSetting("是否提名单位", c.namedUnit);
         main->UpdateInterfaceForUserChange();
-        for (TNavBarGroup* group : main->dxNavBarMain->Groups()) {
+        for (TNavBarGroup* group : navBar()->Groups()) {
             EXPECT_TRUE(group->isEnabled());
             const bool management = group->Caption() == "提名管理";
             for (TNavBarItem* navItem : group->Items())
@@ -175,21 +198,21 @@ TEST_F(FormMainTest, StartsWithTheHomePageInOneTabWithoutCloseButton)
 {
     EXPECT_EQ(tabCaptions(), QStringList({"首页"}));
     EXPECT_EQ(main->windowTitle(), kTitle + " - 首页");
-    EXPECT_FALSE(main->TabControlMain->tabsClosable());
+    EXPECT_FALSE(tabs()->tabsClosable());
     EXPECT_EQ(main->size(), QSize(933, 700));
     ASSERT_NE(main->CurrentPage(), nullptr);
-    EXPECT_EQ(main->CurrentPage()->parentWidget(), main->PanelContent);
+    EXPECT_EQ(main->CurrentPage()->parentWidget(), panel());
 }
 
 TEST_F(FormMainTest, ReplacingPagesKeepsTheCaptionRuleAndOnePagePerTab)
 {
+    showMain();
     for (int round = 0; round < 3; ++round) {
-        main->ShowPage("候选人列表", false);
+        clickButton(navBar(), "候选人列表");
         EXPECT_EQ(main->windowTitle(), kTitle + " - 候选人列表");
-        main->NewPage("编辑候选人", 42 + round, false);
+        main->NewPage("编辑候选人", 42 + round, false); // as the list's "编辑" does
         EXPECT_EQ(main->windowTitle(), kTitle + " - 候选人信息");
-        releaseDeferred();
-        EXPECT_EQ(TBasePage::LivePages().size(), 1);
+        QTRY_EXPECT_EQ(TBasePage::LivePages().size(), 1);
     }
     EXPECT_EQ(tabCaptions(), QStringList({"候选人信息"}));
     TBasePage* editor = main->CurrentPage();
@@ -198,10 +221,9 @@ TEST_F(FormMainTest, ReplacingPagesKeepsTheCaptionRuleAndOnePagePerTab)
     EXPECT_STREQ(editor->metaObject()->className(), "candidates::TPageCandEdit");
 
     main->ShowPage("TOP", true);
-    main->NewPage("候选人列表", 0, false);
-    releaseDeferred();
+    clickButton(navBar(), "候选人列表");
+    QTRY_EXPECT_EQ(TBasePage::LivePages().size(), 2);
     EXPECT_EQ(tabCaptions(), QStringList({"候选人信息", "候选人列表"}));
-    EXPECT_EQ(TBasePage::LivePages().size(), 2);
     EXPECT_EQ(main->windowTitle(), kTitle + " - 候选人列表");
 }
 
@@ -215,63 +237,65 @@ TEST_F(FormMainTest, PageSeesItsTagWhileItIsBuilt)
 
 TEST_F(FormMainTest, RefusingPageStaysUnlessReplacedByNewPage)
 {
+    showMain();
     main->NewPage("拒绝", 0, false);
     QPointer<TBasePage> refusing = main->CurrentPage();
 
-    main->ShowPage("候选人列表", false);
+    clickButton(navBar(), "候选人列表");
     EXPECT_EQ(RefusingPage::asked, 1);
     EXPECT_EQ(main->CurrentPage(), refusing.data());
     EXPECT_EQ(main->windowTitle(), kTitle + " - 拒绝页");
 
     main->ShowPage("TOP", true); // a second tab, so tabs can be closed
-    main->TabControlMain->setCurrentIndex(0);
-    Q_EMIT main->TabControlMain->tabCloseRequested(0);
+    clickTab(tabs(), 0);
+    clickTabCloseButton(tabs(), 0);
     EXPECT_EQ(tabCaptions(), QStringList({"拒绝页", "首页"}));
     EXPECT_EQ(main->CurrentPage(), refusing.data());
 
     main->NewPage("候选人列表", 0, false); // not asked
     EXPECT_EQ(RefusingPage::asked, 2);
-    releaseDeferred();
-    EXPECT_TRUE(refusing.isNull());
+    QTRY_EXPECT_TRUE(refusing.isNull());
 }
 
 TEST_F(FormMainTest, PageReplacedFromItsOwnHandlerLivesUntilTheHandlerEnds)
 {
+    showMain();
     main->NewPage("自替换", 3, false);
     QPointer<TBasePage> replacing = main->CurrentPage();
-    EXPECT_EQ(static_cast<SelfReplacingPage*>(replacing.data())->ReplaceFromHandler(), 3);
-    EXPECT_FALSE(replacing.isNull());
+    clickButton(replacing.data(), "BtnReplace");
+    EXPECT_EQ(SelfReplacingPage::seenAfterReplacing, 3);
+    ASSERT_FALSE(replacing.isNull());
     EXPECT_EQ(replacing->parentWidget(), nullptr); // already out of the panel
     EXPECT_EQ(main->windowTitle(), kTitle + " - 候选人列表");
-    releaseDeferred();
-    EXPECT_TRUE(replacing.isNull());
+    QTRY_EXPECT_TRUE(replacing.isNull());
 }
 
 TEST_F(FormMainTest, ClosingTabsReleasesPagesAndHidesCloseButtons)
 {
+    showMain();
     main->ShowPage("TOP", true);
-    EXPECT_TRUE(main->TabControlMain->tabsClosable());
-    main->NewPage("候选人列表", 0, false);
+    EXPECT_TRUE(tabs()->tabsClosable());
+    clickButton(navBar(), "候选人列表");
     QPointer<TBasePage> list = main->CurrentPage();
 
-    Q_EMIT main->TabControlMain->tabCloseRequested(1);
-    releaseDeferred();
-    EXPECT_TRUE(list.isNull());
+    clickTabCloseButton(tabs(), 1);
+    QTRY_EXPECT_TRUE(list.isNull());
     EXPECT_EQ(tabCaptions(), QStringList({"首页"}));
-    EXPECT_FALSE(main->TabControlMain->tabsClosable());
+    EXPECT_FALSE(tabs()->tabsClosable());
     EXPECT_EQ(main->windowTitle(), kTitle + " - 首页");
-    EXPECT_EQ(main->CurrentPage()->parentWidget(), main->PanelContent);
+    EXPECT_EQ(main->CurrentPage()->parentWidget(), panel());
 }
 
 TEST_F(FormMainTest, SwitchingTabsMovesPagesInAndOutOfTheContentPanel)
 {
+    showMain();
     TBasePage* home = main->CurrentPage();
     main->ShowPage("TOP", true);
-    main->NewPage("候选人列表", 0, false);
+    clickButton(navBar(), "候选人列表");
     TBasePage* list = main->CurrentPage();
 
-    main->TabControlMain->setCurrentIndex(0);
-    EXPECT_EQ(home->parentWidget(), main->PanelContent);
+    clickTab(tabs(), 0);
+    EXPECT_EQ(home->parentWidget(), panel());
     EXPECT_EQ(list->parentWidget(), nullptr);
     EXPECT_EQ(main->windowTitle(), kTitle + " - 首页");
 }
@@ -287,10 +311,9 @@ TEST_F(FormMainTest, FailuresLeaveTheTabsAsTheyWere)
     }
     EXPECT_THROW(main->ShowPage("失败", false), std::runtime_error);
     EXPECT_THROW(main->NewPage("失败", 0, true), std::runtime_error);
-    releaseDeferred();
+    QTRY_EXPECT_EQ(TBasePage::LivePages().size(), 1);
     EXPECT_EQ(tabCaptions(), QStringList({"首页"}));
     EXPECT_EQ(main->CurrentPage(), home);
-    EXPECT_EQ(TBasePage::LivePages().size(), 1);
 }
 
 TEST_F(FormMainTest, ClosingTheWindowAsksEveryTab)
@@ -298,7 +321,7 @@ TEST_F(FormMainTest, ClosingTheWindowAsksEveryTab)
     setSetting("遴选部门类别ID", "5");
     main->NewPage("拒绝", 0, false);
     main->ShowPage("TOP", true);
-    main->show();
+    showMain();
 
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(main->isVisible());
@@ -311,23 +334,20 @@ TEST_F(FormMainTest, ClosingTheWindowAsksEveryTab)
 
 TEST_F(FormMainTest, SetupItemOpensAModalDialogAndKeepsTheTab)
 {
-    setSetting("遴选部门类别ID", "1");
-    main->UpdateInterfaceForUserChange();
+    showMain();
     QString caption;
     bool hasSetupPage = false;
-    whenDialogShows([&](QDialog* dialog) {
+    DialogAnswer cancel([&](QDialog* dialog) {
         caption = dialog->windowTitle();
-        auto* page = dialog->findChild<data::TPageSetup*>();
-        hasSetupPage = page != nullptr;
-        if (page)
-            page->ActionCancel->trigger();
+        hasSetupPage = dialog->findChild<data::TPageSetup*>() != nullptr;
+        clickButton(dialog, "BtnCancel");
     });
-    item("系统设置")->click();
+    clickButton(navBar(), "系统设置");
+    EXPECT_TRUE(cancel.answered());
     EXPECT_EQ(caption, "提名设置");
     EXPECT_TRUE(hasSetupPage);
     EXPECT_EQ(tabCaptions(), QStringList({"首页"}));
-    releaseDeferred();
-    EXPECT_EQ(TBasePage::LivePages().size(), 1); // the dialog's page is gone
+    QTRY_EXPECT_EQ(TBasePage::LivePages().size(), 1); // the dialog's page is gone
 }
 
 TEST_F(FormMainTest, FirstStartForcesTheSettingsDialog)
@@ -343,21 +363,23 @@ TEST_F(FormMainTest, FirstStartForcesTheSettingsDialog)
     // Stored values that cannot be read count as unset: the dialog opens and must be answered.
     const Case cases[] = {{"0", "0", false, 1, "0"}, {"0", "0", true, 0, "1"}, {"abc", "0", true, 0, "1"},
                           {"3", "0", true, 0, "1"},  {"", "是", false, 1, ""}, {"", "", true, 0, "1"}};
+    delete main; // each case shows a main window of its own for the first time
+    main = nullptr;
     for (const Case& c : cases) {
         setSetting("遴选部门类别ID", c.stored);
         setSetting("是否提名单位", c.namedUnit);
         terminated = 0;
-        whenDialogShows([&](QDialog* dialog) {
-            auto* page = dialog->findChild<data::TPageSetup*>();
-            ASSERT_NE(page, nullptr);
-            (c.save ? page->ActionSave : page->ActionCancel)->trigger();
-        });
-        main->FormShow();
+        auto* window = new TFormMain;
+        window->SetTerminateHandler([this] { ++terminated; });
+        DialogAnswer answer([&](QDialog* dialog) { clickButton(dialog, c.save ? "BtnSave" : "BtnCancel"); });
+        window->show();
+        QTRY_EXPECT_TRUE(answer.answered()) << c.stored;
         EXPECT_EQ(terminated, c.terminations) << c.stored;
         EXPECT_EQ(setting("遴选部门类别ID"), c.channelAfter);
         if (c.save) {
-            EXPECT_FALSE(item("提名委员会")->isEnabled());
+            EXPECT_FALSE(child<TNavBarItem>(window, "提名委员会")->isEnabled());
         }
+        delete window;
     }
 }
 
@@ -365,9 +387,11 @@ TEST_F(FormMainTest, ShowingWithAChannelOnlyEnablesItems)
 {
     setSetting("遴选部门类别ID", "5");
     setSetting("是否提名单位", "1");
-    main->FormShow(); // no dialog: a modal dialog here would never be answered
+    DialogAnswer unexpected([](QDialog* dialog) { dialog->reject(); });
+    showMain();
+    QTRY_EXPECT_FALSE(item("提名意见")->isEnabled());
+    EXPECT_FALSE(unexpected.answered()) << "no settings dialog";
     EXPECT_EQ(terminated, 0);
-    EXPECT_FALSE(item("提名意见")->isEnabled());
     EXPECT_TRUE(item("数据校验")->isEnabled());
 }
 

@@ -64,21 +64,18 @@ TEST(PageBaseTest, ButtonsAreSizedToTheirCaptionUnlessTaggedOrEmpty)
         {"Tagged", ButtonsPage::kDesigned},
         {"Empty", ButtonsPage::kDesigned},
     };
-    for (const Case& c : cases) {
-        auto* button = page->findChild<QPushButton*>(c.button);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->size(), c.expected) << c.button;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(testing_support::child<QPushButton>(page.get(), c.button)->size(), c.expected) << c.button;
 }
 
 TEST(PageBaseTest, ActionsTakeTheirPicturesFromTheSharedSmallImages)
 {
     std::unique_ptr<TBasePage> page(PageClassOf<ButtonsPage>()->Create(nullptr, 5));
     EXPECT_EQ(page->Tag(), 5);
-    const QIcon icon = page->findChild<QAction*>("ActionPicture")->icon();
+    const QIcon icon = testing_support::child<QAction>(page.get(), "ActionPicture")->icon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixmap(16, 16).toImage(), SmallImages().icon(1).pixmap(16, 16).toImage());
-    EXPECT_TRUE(page->findChild<QAction*>("ActionNoPicture")->icon().isNull());
+    EXPECT_TRUE(testing_support::child<QAction>(page.get(), "ActionNoPicture")->icon().isNull());
 }
 
 TEST(PageBaseTest, SharedImageListsHoldDistinctPictures)
@@ -169,7 +166,7 @@ protected:
 
 TEST(GeneralErrorHandlerTest, ShowsTheErrorTextAndGoesOn)
 {
-    MessageBox::ScriptScope script;
+    ASSERT_NE(qobject_cast<TApplication*>(qApp), nullptr) << "the tests run under the program's application";
     struct Case
     {
         std::function<void()> fail;
@@ -182,23 +179,22 @@ TEST(GeneralErrorHandlerTest, ShowsTheErrorTextAndGoesOn)
     };
     ThrowingObject receiver;
     for (const Case& c : cases) {
-        MessageBox::clearShown();
         receiver.fail = c.fail;
         QEvent event(QEvent::User);
-        EXPECT_FALSE(TApplication::NotifyGuarded(qApp, &receiver, &event));
-        ASSERT_EQ(MessageBox::shown().size(), 1);
-        const MessageBox::Shown& shown = MessageBox::shown().front();
-        EXPECT_EQ(shown.icon, MessageBox::Icon::Error);
-        EXPECT_EQ(shown.caption, "玄圃学苑院士候选人提名系统");
-        EXPECT_EQ(shown.text, c.text);
-        EXPECT_FALSE(shown.yesNo);
+        EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+        const QVector<MessageBox::Shown> shown = testing_support::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.front().icon, MessageBox::Icon::Error);
+        EXPECT_EQ(shown.front().caption, "玄圃学苑院士候选人提名系统");
+        EXPECT_EQ(shown.front().text, c.text);
+        EXPECT_FALSE(shown.front().yesNo);
     }
 
     receiver.fail = nullptr;
     QEvent next(QEvent::User);
-    EXPECT_TRUE(TApplication::NotifyGuarded(qApp, &receiver, &next));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &next));
     EXPECT_EQ(receiver.handled, 4);
-    EXPECT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(testing_support::takeShown().isEmpty());
 }
 
 TEST(MessageBoxScriptTest, AnswersQuestionsInOrderAndRecordsEveryBox)

@@ -9,54 +9,66 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using data::TPageSetup;
+using testing_support::child;
+using testing_support::clickButton;
+using testing_support::takeShown;
+using testing_support::typeText;
 
 namespace {
 
-// The settings page in its dialog, as the main window builds it (the dialog is not run).
+// The settings page in its dialog, built as the main window builds it and shown without its own
+// event loop, so that the test can work on it directly.
 class PageSetupTest : public ShellTest
 {
 protected:
-    TPageSetup* open()
+    void open()
     {
         dialog = std::make_unique<QDialog>();
-        page = static_cast<TPageSetup*>(app::PageClassOf<TPageSetup>()->Create(dialog.get()));
-        return page;
+        auto* layout = new QVBoxLayout(dialog.get());
+        layout->addWidget(app::PageClassOf<TPageSetup>()->Create(dialog.get()));
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
 
-    void chooseChannel(qint64 channel)
-    {
-        page->CBSelectChannel->setCurrentIndex(page->CBSelectChannel->findData(channel));
-    }
+    template<class T> T* widget(const char* name) const { return child<T>(dialog.get(), name); }
+    QComboBox* channels() const { return widget<QComboBox>("CBSelectChannel"); }
+    QComboBox* departments() const { return widget<QComboBox>("CBSelectDept"); }
+    QCheckBox* namedUnit() const { return widget<QCheckBox>("chkNamedUnit"); }
+    QLineEdit* unitName() const { return widget<QLineEdit>("TEDepName"); }
+    QLineEdit* personInCharge() const { return widget<QLineEdit>("TEDepInCharge"); }
 
-    bool shows(QWidget* widget) const { return widget->isVisibleTo(dialog.get()); }
+    void chooseChannel(qint64 channel) { testing_support::chooseItem(channels(), channels()->findData(channel)); }
+    void save() { clickButton(dialog.get(), "BtnSave"); }
+
+    bool shows(const char* name) const { return widget<QWidget>(name)->isVisible(); }
 
     std::unique_ptr<QDialog> dialog;
-    TPageSetup* page = nullptr;
 };
 
 TEST_F(PageSetupTest, FirstStartShowsAcademicianChannelAndSavesIt)
 {
     open();
-    QStringList channels;
-    for (int index = 0; index < page->CBSelectChannel->count(); ++index)
-        channels << page->CBSelectChannel->itemText(index);
-    EXPECT_EQ(channels, QStringList({"院士提名", "部门（单位）推荐", "学术团体经苍岳联合会推荐"}));
-    EXPECT_EQ(page->CBSelectChannel->currentData().toInt(), 1);
-    EXPECT_EQ(page->LabelYear->text(), "2017");
-    EXPECT_FALSE(shows(page->CBSelectDept));
-    EXPECT_FALSE(shows(page->chkNamedUnit));
-    EXPECT_FALSE(shows(page->GroupUnit));
-    EXPECT_EQ(page->BtnSave->text(), "保存");
-    EXPECT_EQ(page->BtnCancel->text(), "取消");
+    QStringList names;
+    for (int index = 0; index < channels()->count(); ++index)
+        names << channels()->itemText(index);
+    EXPECT_EQ(names, QStringList({"院士提名", "部门（单位）推荐", "学术团体经苍岳联合会推荐"}));
+    EXPECT_EQ(channels()->currentData().toInt(), 1);
+    EXPECT_EQ(widget<QLabel>("LabelYear")->text(), "2017");
+    EXPECT_FALSE(shows("CBSelectDept"));
+    EXPECT_FALSE(shows("chkNamedUnit"));
+    EXPECT_FALSE(shows("GroupUnit"));
+    EXPECT_EQ(widget<QPushButton>("BtnSave")->text(), "保存");
+    EXPECT_EQ(widget<QPushButton>("BtnCancel")->text(), "取消");
 
-    page->BtnSave->click();
+    save();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(setting("遴选部门类别ID"), "1");
     EXPECT_EQ(setting("遴选部门ID"), "-1");
     EXPECT_EQ(setting("是否提名单位"), "0");
-    EXPECT_TRUE(app::MessageBox::shown().isEmpty());
+    EXPECT_TRUE(takeShown().isEmpty());
 }
 
 TEST_F(PageSetupTest, ChannelDecidesCaptionsAndVisibleRows)
@@ -71,24 +83,25 @@ TEST_F(PageSetupTest, ChannelDecidesCaptionsAndVisibleRows)
     open();
     for (const Case& c : cases) {
         chooseChannel(c.channel);
-        EXPECT_EQ(page->chkNamedUnit->text(), c.checkBox);
-        EXPECT_EQ(page->LabelDepName->text(), c.unitName);
-        EXPECT_EQ(page->LabelDepName->buddy(), page->TEDepName);
-        EXPECT_TRUE(shows(page->CBSelectDept));
-        EXPECT_TRUE(shows(page->chkNamedUnit));
-        EXPECT_TRUE(shows(page->GroupUnit));
-        EXPECT_TRUE(page->chkNamedUnit->isEnabled());
-        EXPECT_FALSE(page->CBSelectDept->isEnabled());
-        EXPECT_GT(page->CBSelectDept->count(), 0);
-        EXPECT_FALSE(page->TEDepName->isEnabled());
-        page->chkNamedUnit->click();
-        EXPECT_TRUE(page->TEDepName->isEnabled());
-        EXPECT_TRUE(page->TEDepInCharge->isEnabled());
-        page->chkNamedUnit->click();
+        EXPECT_EQ(namedUnit()->text(), c.checkBox);
+        auto* unitNameLabel = widget<QLabel>("LabelDepName");
+        EXPECT_EQ(unitNameLabel->text(), c.unitName);
+        EXPECT_EQ(unitNameLabel->buddy(), unitName());
+        EXPECT_TRUE(shows("CBSelectDept"));
+        EXPECT_TRUE(shows("chkNamedUnit"));
+        EXPECT_TRUE(shows("GroupUnit"));
+        EXPECT_TRUE(namedUnit()->isEnabled());
+        EXPECT_FALSE(departments()->isEnabled());
+        EXPECT_GT(departments()->count(), 0);
+        EXPECT_FALSE(unitName()->isEnabled());
+        testing_support::click(namedUnit());
+        EXPECT_TRUE(unitName()->isEnabled());
+        EXPECT_TRUE(personInCharge()->isEnabled());
+        testing_support::click(namedUnit());
     }
     chooseChannel(1);
-    EXPECT_FALSE(shows(page->GroupUnit));
-    EXPECT_FALSE(page->chkNamedUnit->isEnabled());
+    EXPECT_FALSE(shows("GroupUnit"));
+    EXPECT_FALSE(namedUnit()->isEnabled());
 }
 
 TEST_F(PageSetupTest, UnknownStoredDepartmentShowsAndSavesTheFirst)
@@ -96,9 +109,9 @@ TEST_F(PageSetupTest, UnknownStoredDepartmentShowsAndSavesTheFirst)
     setSetting("遴选部门类别ID", "5");
     setSetting("遴选部门ID", "99999");
     open();
-    ASSERT_EQ(page->CBSelectDept->currentIndex(), 0);
-    const QString first = page->CBSelectDept->currentData().toString();
-    page->ActionSave->trigger();
+    ASSERT_EQ(departments()->currentIndex(), 0);
+    const QString first = departments()->currentData().toString();
+    save();
     EXPECT_EQ(setting("遴选部门ID"), first);
 }
 
@@ -106,16 +119,18 @@ TEST_F(PageSetupTest, IncompleteUnitDataKeepsTheDialogOpen)
 {
     open();
     chooseChannel(5);
-    page->chkNamedUnit->click();
-    page->TEDepName->setText("青崖研究所");
-    page->TEDepInCharge->setText("   ");
-    page->ActionSave->trigger();
+    testing_support::click(namedUnit());
+    typeText(unitName(), "青崖研究所");
+    typeText(personInCharge(), "   ");
+    save();
 
-    ASSERT_EQ(app::MessageBox::shown().size(), 1);
-    EXPECT_EQ(app::MessageBox::shown()[0].text, "请填写完整各项信息");
-    EXPECT_EQ(app::MessageBox::shown()[0].icon, app::MessageBox::Icon::Error);
+    const QVector<app::MessageBox::Shown> shown = takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "请填写完整各项信息");
+    EXPECT_EQ(shown[0].icon, app::MessageBox::Icon::Error);
     EXPECT_NE(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(page->TEDepName->text(), "青崖研究所");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(unitName()->text(), "青崖研究所");
     EXPECT_EQ(setting("遴选部门类别ID"), "0");
     EXPECT_EQ(setting("推荐单位名称"), "");
 }
@@ -125,15 +140,15 @@ TEST_F(PageSetupTest, QuoteInTheUnitNameReachesSettingsAndCandidates)
     execute("INSERT INTO 候选人 (姓名, 是否删除) VALUES ('甲', '否')");
     open();
     chooseChannel(2);
-    page->chkNamedUnit->click();
-    page->TEDepName->setText("O'Neil 学会");
-    page->TEDepInCharge->setText("李'四");
-    app::MessageBox::setNextAnswer(true);
-    app::MessageBox::setNextAnswer(true);
-    page->ActionSave->trigger();
+    testing_support::click(namedUnit());
+    typeText(unitName(), "O'Neil 学会");
+    typeText(personInCharge(), "李'四");
+    testing_support::answerNextMessageBox(true);
+    testing_support::answerNextMessageBox(true);
+    save();
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(app::MessageBox::shown().size(), 2);
+    EXPECT_EQ(takeShown().size(), 2);
     EXPECT_EQ(setting("推荐单位名称"), "O'Neil 学会");
     EXPECT_EQ(scalar("SELECT 推荐单位名称 FROM 候选人").toString(), "O'Neil 学会");
     EXPECT_EQ(scalar("SELECT 推荐单位负责人 FROM 候选人").toString(), "李'四");
@@ -147,8 +162,8 @@ TEST_F(PageSetupTest, SavingUpdatesTheMainWindowItems)
     main->UpdateInterfaceForUserChange();
     open();
     chooseChannel(5);
-    page->ActionSave->trigger();
-    for (app::TNavBarItem* item : main->dxNavBarMain->Items())
+    save();
+    for (app::TNavBarItem* item : child<app::TNavBar>(main, "dxNavBarMain")->Items())
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
@@ -158,7 +173,8 @@ TEST_F(PageSetupTest, UnreadableStoredSettingsOpenTheDialogAsUnset)
     setSetting("是否提名单位", "是");
     setSetting("遴选部门ID", "x");
     open();
-    EXPECT_FALSE(page->chkNamedUnit->isChecked());
+    EXPECT_FALSE(namedUnit()->isChecked());
+    EXPECT_TRUE(takeShown().isEmpty()) << "the page opened without an error";
 }
 
 } // namespace
