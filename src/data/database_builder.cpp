@@ -109,9 +109,9 @@ void loadTemplates(db::Connection& connection, const QString& templatesDir)
 void buildDatabase(const QString& path, const BuildOptions& options)
 {
     const db::ConnectionInfo info{path, options.password};
-    db::Connection::createDatabase(info);
+    db::Connection::createDatabase(info, kFileStamp);
     try {
-        db::Connection connection(info);
+        db::Connection connection(info, databaseOpenOptions());
         createSchema(connection);
         db::Transaction transaction(connection);
         loadReferenceData(connection, options.referenceDir);

@@ -14,20 +14,10 @@ QString lastErrorText(sqlite3* db)
 
 namespace {
 
-// Text length checks are constraints named after their columns (the only checks the schema has).
-QString explainEngineError(const QString& message)
-{
-    static const QString checkFailed = QStringLiteral("CHECK constraint failed: ");
-    if (!message.startsWith(checkFailed))
-        return message;
-    const QString column = message.mid(checkFailed.size());
-    return QStringLiteral("字段“%1”的内容超过了允许的长度（%2）").arg(column, message);
-}
-
 void check(sqlite3* db, int rc)
 {
     if (rc != SQLITE_OK)
-        throw DbError(lastErrorText(db));
+        throw engineError(db, rc);
 }
 
 } // namespace
@@ -132,9 +122,9 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString message = lastErrorText(m_db);
+    const DbError error = engineError(m_db, rc);
     sqlite3_reset(m_stmt);
-    throw DbError(explainEngineError(message));
+    throw error;
 }
 
 void Statement::reset()
