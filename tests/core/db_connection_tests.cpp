@@ -116,6 +116,28 @@ TEST_F(ConnectionTest, TransactionRollsBackWhenLeftByAnError)
     EXPECT_FALSE(connection.inTransaction());
 }
 
+TEST_F(ConnectionTest, TextWithANulOrALoneSurrogateIsRefusedNamingTheParameter)
+{
+    db::Connection::createDatabase(info(QStringLiteral("a.mdb")));
+    db::Connection connection(info(QStringLiteral("a.mdb")));
+    connection.execute(QStringLiteral("CREATE TABLE t (a TEXT CHECK (length(a) <= 4))"));
+    const QString refused[] = {QStringLiteral("ab") + QChar(0) + QStringLiteral("cdefgh"),
+                               QStringLiteral("ab") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("ab")};
+    for (const QString& value : refused) {
+        try {
+            connection.execute(QStringLiteral("INSERT INTO t VALUES (:名称)"), {{QStringLiteral("名称"), value}});
+            ADD_FAILURE() << "stored " << value.size() << " characters";
+        } catch (const db::DbError& error) {
+            EXPECT_EQ(error.kind(), db::DbError::Kind::InvalidValue);
+            EXPECT_TRUE(error.message().contains(QStringLiteral(":名称"))) << qPrintable(error.message());
+        }
+    }
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    const QString pair = QStringLiteral("𠀀😀"); // characters beyond the basic plane are whole pairs
+    connection.execute(QStringLiteral("INSERT INTO t VALUES (:a)"), {{QStringLiteral("a"), pair}});
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT a FROM t")).toString(), pair);
+}
+
 TEST_F(ConnectionTest, AFileWithoutTheRequiredStampIsRefusedNamingIt)
 {
     const db::FileStamp ours{0x1234, 3};
