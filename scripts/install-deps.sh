@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config python3
     qt6-base-dev qt6-svg-dev libgl-dev
-    libsqlcipher-dev libpugixml-dev libzip-dev libjpeg62-turbo-dev
+    libssl-dev libpugixml-dev libzip-dev libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk fonts-liberation
 )
@@ -16,6 +16,10 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+# npm fetches the SQLCipher sources (third_party/sqlcipher); a Node.js installation may bring its own.
+if ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""

@@ -4,7 +4,9 @@
 //                 [--if-missing | --force]
 //
 // An existing file is never touched unless --force is given (it may hold a user's data);
-// --if-missing turns an existing file into success without doing anything.
+// --if-missing turns an existing file into success without doing anything. The new file is built
+// beside the old one and renamed over it, so a failed build leaves the old file as it was.
+#include "core/instance_lock.h"
 #include "data/database_builder.h"
 
 #include <QCommandLineParser>
@@ -62,22 +64,16 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    // Build beside the target and move it into place, so that a failed build leaves the old file.
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
+    // A database the program works on is never replaced under it.
+    core::InstanceLock lock(path);
+    if (lock.tryLock() == core::InstanceLock::Status::HeldElsewhere) {
+        std::fprintf(stderr, "make_database: the program is running on %s; close it first\n", qPrintable(path));
+        return 1;
+    }
     try {
-        data::buildDatabase(building, options);
+        data::replaceDatabase(path, options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_database: %s\n", error.what());
-        return 1;
-    }
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        std::fprintf(stderr, "make_database: cannot replace %s\n", qPrintable(path));
-        QFile::remove(building);
-        return 1;
-    }
-    if (!QFile::rename(building, path)) {
-        std::fprintf(stderr, "make_database: cannot create %s\n", qPrintable(path));
         return 1;
     }
     std::printf("make_database: created %s\n", qPrintable(path));

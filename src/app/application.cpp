@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "core/error.h"
+#include "core/instance_lock.h"
 
 #include <exception>
 
@@ -28,6 +29,14 @@ QString CurrentExceptionText()
 void ReportCurrentException()
 {
     MessageBox::error(CurrentExceptionText());
+}
+
+bool TakeInstanceLock(core::InstanceLock& lock)
+{
+    if (lock.tryLock() != core::InstanceLock::Status::HeldElsewhere)
+        return true; // a database that cannot even be locked is reported when it is opened
+    MessageBox::error(QStringLiteral("系统已在运行中，请不要重复启动。"));
+    return false;
 }
 
 TApplication::TApplication(int& argc, char** argv)

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QString>
 
+namespace core {
+class InstanceLock;
+}
+
 namespace app {
 
 // The caption of the splash window and of every message box, and the prefix of the main
@@ -15,6 +19,10 @@ void ReportCurrentException();
 
 // The text of the exception being handled: the message of our own errors, what() otherwise.
 QString CurrentExceptionText();
+
+// Takes the lock of the working database for this run. When another program already works on it,
+// says so and returns false: the program then ends without opening the database.
+bool TakeInstanceLock(core::InstanceLock& lock);
 
 // The program's application object. Every event is delivered through the general error handler:
 // an exception that escapes an event handler is shown in an error message box and the operation

@@ -5,6 +5,7 @@
 #include "app/page_registration.h"
 #include "app/page_registry.h"
 #include "candidates/ui/popup_monthedit.h"
+#include "core/instance_lock.h"
 #include "data/global_data.h"
 #include "printing/ui/desktop_presenter.h"
 
@@ -41,6 +42,11 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // calendars and numbers in Chinese
     app::InstallFontSubstitutions();
     QApplication::setFont(app::WindowFont()); // message boxes and dialogs share the window's font
+
+    // Held until the program ends; a second start on the same database stops here.
+    core::InstanceLock instanceLock(data::TGlobalData::defaultDatabasePath());
+    if (!app::TakeInstanceLock(instanceLock))
+        return 1;
 
     auto splash = std::make_unique<app::TFormSplash>();
     splash->show();

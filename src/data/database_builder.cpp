@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+
+#include <filesystem>
 
 namespace data {
 
@@ -109,9 +112,9 @@ void loadTemplates(db::Connection& connection, const QString& templatesDir)
 void buildDatabase(const QString& path, const BuildOptions& options)
 {
     const db::ConnectionInfo info{path, options.password};
-    db::Connection::createDatabase(info);
+    db::Connection::createDatabase(info, kFileStamp);
     try {
-        db::Connection connection(info);
+        db::Connection connection(info, databaseOpenOptions());
         createSchema(connection);
         db::Transaction transaction(connection);
         loadReferenceData(connection, options.referenceDir);
@@ -121,6 +124,21 @@ void buildDatabase(const QString& path, const BuildOptions& options)
     } catch (...) {
         QFile::remove(path);
         throw;
+    }
+}
+
+void replaceDatabase(const QString& path, const BuildOptions& options)
+{
+    const QFileInfo target(path);
+    const QString building = target.dir().filePath(
+        QStringLiteral(".%1.%2.building").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    buildDatabase(building, options); // removes what it made when it fails
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(building).toStdString(), QFile::encodeName(path).toStdString(), error);
+    if (error) {
+        QFile::remove(building);
+        throw db::DbError(
+            QStringLiteral("无法用新的数据库替换“%1”：%2").arg(path, QString::fromStdString(error.message())));
     }
 }
 

@@ -23,6 +23,11 @@ struct BuildOptions
 // the issued settings. Refuses to touch an existing file; on failure nothing is left at `path`.
 void buildDatabase(const QString& path, const BuildOptions& options);
 
+// Builds a new working database beside `path` under a temporary name and then renames it over
+// `path` in one step: whatever fails, the file at `path` is either the old one, untouched, or the
+// complete new one, and no temporary file is left behind.
+void replaceDatabase(const QString& path, const BuildOptions& options);
+
 // Inserts the rows of one CSV file into the table of the same name (header = column names).
 void loadCsvTable(db::Connection& connection, const QString& table, const QString& csvPath);
 // Stores every template of a folder in 打印模板 under its name without extension.

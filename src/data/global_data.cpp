@@ -1,5 +1,6 @@
 #include "data/global_data.h"
 
+#include "data/schema.h"
 #include "data/settings.h"
 #include "db/db_error.h"
 
@@ -62,8 +63,8 @@ db::Query* TGlobalData::addLookup(const char* name, const QStringList& lines)
 
 void TGlobalData::DataModuleCreate(const QString& databasePath)
 {
-    ADOConnection1
-        = std::make_unique<db::Connection>(db::ConnectionInfo{databasePath, QString::fromLatin1(kDatabasePassword)});
+    ADOConnection1 = std::make_unique<db::Connection>(
+        db::ConnectionInfo{databasePath, QString::fromLatin1(kDatabasePassword)}, databaseOpenOptions());
 
     QueryTemp = new db::Query(ADOConnection1.get(), this);
     QueryTemp->setObjectName(QStringLiteral("QueryTemp"));

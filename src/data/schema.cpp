@@ -405,6 +405,13 @@ QString createViewSql(const ViewDef& view)
     return QStringLiteral("CREATE VIEW %1 AS %2").arg(db::quoteIdentifier(view.name), view.select);
 }
 
+db::OpenOptions databaseOpenOptions()
+{
+    db::OpenOptions options;
+    options.requiredStamp = kFileStamp;
+    return options;
+}
+
 void createSchema(db::Connection& connection)
 {
     db::Transaction transaction(connection);

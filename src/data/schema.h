@@ -1,13 +1,11 @@
 #pragma once
 
+#include "db/connection.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace db {
-class Connection;
-}
 
 namespace data {
 
@@ -57,6 +55,16 @@ const TableDef* findTable(const QString& name);
 // columns, so that a refused value names its column.
 QString createTableSql(const TableDef& table);
 QString createViewSql(const ViewDef& view);
+
+// Every database file of the program (the working database and exchange files) carries this
+// stamp from its creation on, and is refused when opened without it. The version changes with
+// every change of the tables below that older files do not have.
+inline constexpr qint32 kApplicationId = 0x515A5632; // "QZV2"
+inline constexpr qint32 kSchemaVersion = 1;
+inline constexpr db::FileStamp kFileStamp{kApplicationId, kSchemaVersion};
+
+// How the program opens a database file of its own: the stamp is checked.
+db::OpenOptions databaseOpenOptions();
 
 // Creates every table and view in an empty database.
 void createSchema(db::Connection& connection);

@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "db/sql_functions.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,20 +15,42 @@ namespace {
 
 const char* const kCopyTargetSchema = "copy_target";
 
-sqlite3* openHandle(const ConnectionInfo& info, int flags)
+// The cipher settings of every protected file the program opens or creates, the working database
+// as well as exchange files. The password is the same in every installation, so deriving the key
+// from it (SQLCipher's 256 000 rounds of PBKDF2 by default) protects nothing and costs tens of
+// milliseconds for every file opened. The key is the SHA-256 of the password, handed to SQLCipher
+// as a raw key, which skips the derivation; all other settings are SQLCipher 4's defaults.
+// docs/database-files.md tells how to open the files with the SQLCipher shell.
+QByteArray cipherKey(const QString& password)
+{
+    return "x'" + QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper() + "'";
+}
+
+QString openContext(const QString& path)
+{
+    return QStringLiteral("无法打开数据库“%1”").arg(path);
+}
+
+sqlite3* openHandle(const ConnectionInfo& info, int flags, int busyTimeoutMs)
 {
     sqlite3* handle = nullptr;
     const QByteArray path = QFile::encodeName(info.filePath);
     const int rc = sqlite3_open_v2(path.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = handle ? lastErrorText(handle) : QString::fromUtf8(sqlite3_errstr(rc));
+        const DbError error = engineError(handle, rc, openContext(info.filePath));
         sqlite3_close(handle);
-        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(info.filePath, message));
+        throw error;
     }
-    const QByteArray key = info.password.toUtf8();
-    if (!key.isEmpty() && sqlite3_key(handle, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
-        sqlite3_close(handle);
-        throw DbError(QStringLiteral("无法为数据库文件“%1”设置密码").arg(info.filePath));
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    if (!info.password.isEmpty()) {
+        const QByteArray key = cipherKey(info.password);
+        const int keyed = sqlite3_key(handle, key.constData(), static_cast<int>(key.size()));
+        if (keyed != SQLITE_OK) {
+            const DbError error = engineError(handle, keyed, openContext(info.filePath));
+            sqlite3_close(handle);
+            throw error;
+        }
     }
     return handle;
 }
@@ -36,14 +59,10 @@ sqlite3* openHandle(const ConnectionInfo& info, int flags)
 // is not a database fails here.
 void verifyReadable(sqlite3* handle, const QString& path, const char* schema = "main")
 {
-    char* error = nullptr;
     const QByteArray probe = QByteArray("SELECT count(*) FROM ") + schema + ".sqlite_master";
-    const int rc = sqlite3_exec(handle, probe.constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const QString engineText = error ? QString::fromUtf8(error) : lastErrorText(handle);
-        sqlite3_free(error);
-        throw DbError(QStringLiteral("无法打开数据库“%1”：密码错误或不是有效的数据库文件（%2）").arg(path, engineText));
-    }
+    const int rc = sqlite3_exec(handle, probe.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw engineError(handle, rc, openContext(path));
 }
 
 } // namespace
@@ -55,7 +74,7 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-Connection::Connection(const ConnectionInfo& info)
+Connection::Connection(const ConnectionInfo& info, const OpenOptions& options)
     : m_info(info)
 {
     const QFileInfo file(info.filePath);
@@ -64,12 +83,16 @@ Connection::Connection(const ConnectionInfo& info)
     if (!file.isFile())
         throw DbError(QStringLiteral("“%1”不是数据库文件").arg(info.filePath));
     if (file.size() == 0)
-        throw DbError(QStringLiteral("无法打开数据库“%1”：文件是空的，不是有效的数据库文件").arg(info.filePath));
-    m_db = openHandle(info, SQLITE_OPEN_READWRITE);
+        throw DbError(QStringLiteral("无法打开数据库“%1”：文件是空的，不是有效的数据库文件").arg(info.filePath),
+                      DbError::Kind::NotADatabase);
+    m_db = openHandle(info, SQLITE_OPEN_READWRITE, options.busyTimeoutMs);
     try {
         verifyReadable(m_db, info.filePath);
+        if (options.requiredStamp)
+            requireStamp(*options.requiredStamp);
         registerSqlFunctions(m_db);
     } catch (...) {
+        m_statements.clear();
         sqlite3_close(m_db);
         m_db = nullptr;
         throw;
@@ -94,21 +117,39 @@ Statement& Connection::cachedStatement(const QString& sql)
     return *statement;
 }
 
-void Connection::createDatabase(const ConnectionInfo& info)
+void Connection::createDatabase(const ConnectionInfo& info, const FileStamp& stamp)
 {
     if (QFileInfo::exists(info.filePath))
         throw DbError(QStringLiteral("文件“%1”已经存在").arg(info.filePath));
-    sqlite3* handle = openHandle(info, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* handle = openHandle(info, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kDefaultBusyTimeoutMs);
     // The file is written (and encrypted) on the first change.
-    char* error = nullptr;
-    const int rc = sqlite3_exec(handle, "PRAGMA user_version = 1", nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
+    const QByteArray stampSql = QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
+                                    .arg(stamp.applicationId)
+                                    .arg(stamp.schemaVersion)
+                                    .toLatin1();
+    const int rc = sqlite3_exec(handle, stampSql.constData(), nullptr, nullptr, nullptr);
+    const DbError error = engineError(handle, rc, QStringLiteral("无法创建数据库文件“%1”").arg(info.filePath));
     sqlite3_close(handle);
     if (rc != SQLITE_OK) {
         QFile::remove(info.filePath);
-        throw DbError(QStringLiteral("无法创建数据库文件“%1”：%2").arg(info.filePath, message));
+        throw error;
     }
+}
+
+void Connection::requireStamp(const FileStamp& stamp, const QString& schema)
+{
+    const QString prefix = quoteIdentifier(schema) + QLatin1Char('.');
+    const qint64 applicationId = scalar(QStringLiteral("PRAGMA %1application_id").arg(prefix)).toLongLong();
+    const qint64 schemaVersion = scalar(QStringLiteral("PRAGMA %1user_version").arg(prefix)).toLongLong();
+    const QString path = QString::fromUtf8(sqlite3_db_filename(m_db, schema.toUtf8().constData()));
+    if (applicationId != stamp.applicationId)
+        throw DbError(QStringLiteral("“%1”不是本系统的数据库文件").arg(path), DbError::Kind::NotADatabase);
+    if (schemaVersion != stamp.schemaVersion)
+        throw DbError(QStringLiteral("数据库文件“%1”的版本是 %2，本系统只能使用版本 %3 的数据库文件")
+                          .arg(path)
+                          .arg(schemaVersion)
+                          .arg(stamp.schemaVersion),
+                      DbError::Kind::WrongVersion);
 }
 
 int Connection::execute(const QString& sql, const Params& params)
@@ -122,13 +163,9 @@ int Connection::execute(const QString& sql, const Params& params)
 
 void Connection::executeScript(const QString& sql)
 {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const QString message = error ? QString::fromUtf8(error) : lastErrorText(m_db);
-        sqlite3_free(error);
-        throw DbError(message);
-    }
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw engineError(m_db, rc);
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params)
@@ -199,8 +236,15 @@ void Connection::copyTableTo(const QString& table, const ConnectionInfo& target,
     {
         Statement attach(m_db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema));
         attach.bindValue(1, target.filePath);
-        attach.bindValue(2, target.password);
-        attach.step();
+        // An empty key attaches an unprotected file, as an empty password opens one.
+        attach.bindValue(
+            2, target.password.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(cipherKey(target.password)));
+        try {
+            attach.step();
+        } catch (const DbError& error) {
+            throw DbError(openContext(target.filePath) + QStringLiteral("：") + error.message(), error.kind(),
+                          error.engineCode());
+        }
     }
     try {
         verifyReadable(m_db, target.filePath, kCopyTargetSchema); // a wrong password fails here, not halfway

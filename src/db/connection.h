@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -21,18 +22,41 @@ struct ConnectionInfo
     QString password;
 };
 
+// What a program writes into the files it creates, so that it can tell its own files, and the
+// version of their schema, from any other file opened with the same password.
+struct FileStamp
+{
+    qint32 applicationId = 0;
+    qint32 schemaVersion = 0;
+};
+
+// How long a statement waits for another connection to release the file before it fails.
+inline constexpr int kDefaultBusyTimeoutMs = 3000;
+
+struct OpenOptions
+{
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    // When set, a file without exactly this stamp is refused.
+    std::optional<FileStamp> requiredStamp;
+};
+
 // One open, password-protected database file. Opening never creates a file: a missing file, a
 // file that is not a database and a wrong password all fail with a DbError.
 class Connection
 {
 public:
-    explicit Connection(const ConnectionInfo& info);
+    explicit Connection(const ConnectionInfo& info, const OpenOptions& options = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Creates a new, empty database file protected by the password; fails if the file exists.
-    static void createDatabase(const ConnectionInfo& info);
+    // Creates a new, empty database file protected by the password and carrying `stamp`; fails if
+    // the file exists.
+    static void createDatabase(const ConnectionInfo& info, const FileStamp& stamp = {});
+
+    // Refuses (DbError naming the file) a database of `schema` ("main" or an attached one) that
+    // does not carry `stamp`: another program's file, or one of another schema version.
+    void requireStamp(const FileStamp& stamp, const QString& schema = QStringLiteral("main"));
 
     const ConnectionInfo& info() const { return m_info; }
     sqlite3* handle() const { return m_db; }

@@ -529,12 +529,14 @@ void Query::setValue(int column, const QVariant& value)
 qint64 Query::writeRow(const QVector<QVariant>& values, const QVector<bool>& changed, qint64 rowid)
 {
     QStringList columns;
+    QStringList labels;
     QVector<QVariant> bound;
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column& column = m_columns[i];
         if (!changed[i] || column.table != m_detectedTable || column.origin.isEmpty())
             continue;
         columns << quoteIdentifier(column.origin);
+        labels << columnLabel(column.name);
         bound << values[i];
     }
     const QString table = quoteIdentifier(m_detectedTable);
@@ -552,7 +554,7 @@ qint64 Query::writeRow(const QVector<QVariant>& values, const QVector<bool>& cha
         }
         Statement statement(handle, sql);
         for (int i = 0; i < bound.size(); ++i)
-            statement.bindValue(i + 1, bound[i]);
+            statement.bindValue(i + 1, bound[i], labels[i]);
         statement.step();
         return m_connection->lastInsertId();
     }
@@ -564,7 +566,7 @@ qint64 Query::writeRow(const QVector<QVariant>& values, const QVector<bool>& cha
     Statement statement(
         handle, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, assignments.join(QLatin1Char(','))));
     for (int i = 0; i < bound.size(); ++i)
-        statement.bindValue(i + 1, bound[i]);
+        statement.bindValue(i + 1, bound[i], labels[i]);
     statement.bindValue(bound.size() + 1, rowid);
     statement.step();
     if (m_connection->scalar(QStringLiteral("SELECT changes()")).toLongLong() != 1)

@@ -75,7 +75,7 @@ void destroyCollator(void* collator)
 void check(sqlite3* db, int rc)
 {
     if (rc != SQLITE_OK)
-        throw DbError(lastErrorText(db));
+        throw engineError(db, rc);
 }
 
 } // namespace

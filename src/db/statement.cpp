@@ -14,25 +14,15 @@ QString lastErrorText(sqlite3* db)
 
 namespace {
 
-// Text length checks are constraints named after their columns (the only checks the schema has).
-QString explainEngineError(const QString& message)
-{
-    static const QString checkFailed = QStringLiteral("CHECK constraint failed: ");
-    if (!message.startsWith(checkFailed))
-        return message;
-    const QString column = message.mid(checkFailed.size());
-    return QStringLiteral("字段“%1”的内容超过了允许的长度（%2）").arg(column, message);
-}
-
 void check(sqlite3* db, int rc)
 {
     if (rc != SQLITE_OK)
-        throw DbError(lastErrorText(db));
+        throw engineError(db, rc);
 }
 
 } // namespace
 
-void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& value)
+void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& value, const QString& label)
 {
     if (value.isNull() || !value.isValid()) {
         check(db, sqlite3_bind_null(stmt, position));
@@ -65,6 +55,7 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& 
         break;
     }
     const QString text = value.typeId() == QMetaType::QDate ? dateToText(value.toDate()) : variantToText(value);
+    requireStorableText(text, label);
     const QByteArray utf8 = text.toUtf8();
     check(db,
           sqlite3_bind_text64(stmt, position, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
@@ -116,13 +107,13 @@ void Statement::bind(const Params& params)
         const auto it = params.constFind(name);
         if (it == params.constEnd())
             throw DbError(QStringLiteral("参数 :%1 没有赋值").arg(name));
-        bindVariant(m_db, m_stmt, i, it.value());
+        bindVariant(m_db, m_stmt, i, it.value(), QStringLiteral("参数 :%1").arg(name));
     }
 }
 
-void Statement::bindValue(int position, const QVariant& value)
+void Statement::bindValue(int position, const QVariant& value, const QString& label)
 {
-    bindVariant(m_db, m_stmt, position, value);
+    bindVariant(m_db, m_stmt, position, value, label.isEmpty() ? QStringLiteral("第 %1 个参数").arg(position) : label);
 }
 
 bool Statement::step()
@@ -132,9 +123,9 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString message = lastErrorText(m_db);
+    const DbError error = engineError(m_db, rc);
     sqlite3_reset(m_stmt);
-    throw DbError(explainEngineError(message));
+    throw error;
 }
 
 void Statement::reset()

@@ -26,7 +26,8 @@ public:
     // Names of the statement's parameters in order, without the colon.
     QStringList parameterNames() const;
     void bind(const Params& params);
-    void bindValue(int position, const QVariant& value); // 1-based
+    // 1-based; `label` names the value in a refusal ("字段“姓名”"), the position when empty.
+    void bindValue(int position, const QVariant& value, const QString& label = {});
     // Advances to the next row; false when done. Throws DbError on failure.
     bool step();
     void reset();
@@ -44,8 +45,9 @@ private:
     QString m_sql;
 };
 
-// Binds a value to a statement position, converting Qt types to the stored forms.
-void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& value);
+// Binds a value to a statement position, converting Qt types to the stored forms. Text that cannot
+// be stored faithfully is refused with a DbError naming `label`.
+void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& value, const QString& label);
 
 QString lastErrorText(sqlite3* db);
 

@@ -607,6 +607,7 @@ void TableCopy::writeUpdate(const Row& row)
     for (int i = 0; i < m_columns.size(); ++i) {
         if (!row.changed[i] || m_columns[i].readOnly)
             continue;
+        requireStorableValue(row.values[i], columnLabel(m_columns[i].name));
         assignments << QStringLiteral("%1=:v%2").arg(quoteIdentifier(m_columns[i].name)).arg(i);
         params.insert(QStringLiteral("v%1").arg(i), row.values[i]);
     }
@@ -628,6 +629,7 @@ void TableCopy::writeInsert(Row& row)
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].readOnly || row.values[i].isNull() || !row.values[i].isValid())
             continue;
+        requireStorableValue(row.values[i], columnLabel(m_columns[i].name));
         columns << quoteIdentifier(m_columns[i].name);
         marks << QStringLiteral(":v%1").arg(i);
         params.insert(QStringLiteral("v%1").arg(i), row.values[i]);

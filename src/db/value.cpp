@@ -108,6 +108,38 @@ QString variantToText(const QVariant& value)
     return value.toString();
 }
 
+void requireStorableText(const QString& text, const QString& label)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        QString reason;
+        if (c.unicode() == 0) {
+            reason = QStringLiteral("空字符 U+0000");
+        } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        } else if (c.isSurrogate()) {
+            reason = QStringLiteral("不成对的代理码元 U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        } else {
+            continue;
+        }
+        throw DbError(QStringLiteral("%1的内容含有不能保存的字符（%2，第 %3 个字符）").arg(label, reason).arg(i + 1),
+                      DbError::Kind::InvalidValue);
+    }
+}
+
+void requireStorableValue(const QVariant& value, const QString& label)
+{
+    if (value.typeId() == QMetaType::QString)
+        requireStorableText(value.toString(), label);
+}
+
+QString columnLabel(const QString& column)
+{
+    return QStringLiteral("字段“%1”").arg(column);
+}
+
 qint64 variantToInt(const QVariant& value, const QString& what)
 {
     if (value.isNull() || !value.isValid())

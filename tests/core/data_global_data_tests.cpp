@@ -126,4 +126,21 @@ TEST(GlobalDataOpening, MissingOrBrokenDatabaseFailsWithoutCreatingAFile)
     EXPECT_EQ(QFile(missing).size(), 4096) << "a broken file is left as it was";
 }
 
+TEST(GlobalDataOpening, AWorkingDatabaseOfAnotherVersionOrProgramIsRefusedNamingIt)
+{
+    for (const char* change : {"PRAGMA user_version = 99", "PRAGMA application_id = 0"}) {
+        testing_support::WorkingDatabase database;
+        {
+            db::Connection connection({database.path(), testing_support::kPassword});
+            connection.execute(QString::fromLatin1(change));
+        }
+        try {
+            data::TGlobalData refused(database.path(), nullptr);
+            ADD_FAILURE() << "opened after " << change;
+        } catch (const db::DbError& error) {
+            EXPECT_TRUE(error.message().contains(database.path())) << qPrintable(error.message());
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlcipher/sqlite3.h>
+
 namespace {
 
 class ConnectionTest : public ::testing::Test
@@ -112,6 +114,86 @@ TEST_F(ConnectionTest, TransactionRollsBackWhenLeftByAnError)
     }
     EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
     EXPECT_FALSE(connection.inTransaction());
+}
+
+TEST_F(ConnectionTest, TextWithANulOrALoneSurrogateIsRefusedNamingTheParameter)
+{
+    db::Connection::createDatabase(info(QStringLiteral("a.mdb")));
+    db::Connection connection(info(QStringLiteral("a.mdb")));
+    connection.execute(QStringLiteral("CREATE TABLE t (a TEXT CHECK (length(a) <= 4))"));
+    const QString refused[] = {QStringLiteral("ab") + QChar(0) + QStringLiteral("cdefgh"),
+                               QStringLiteral("ab") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("ab")};
+    for (const QString& value : refused) {
+        try {
+            connection.execute(QStringLiteral("INSERT INTO t VALUES (:名称)"), {{QStringLiteral("名称"), value}});
+            ADD_FAILURE() << "stored " << value.size() << " characters";
+        } catch (const db::DbError& error) {
+            EXPECT_EQ(error.kind(), db::DbError::Kind::InvalidValue);
+            EXPECT_TRUE(error.message().contains(QStringLiteral(":名称"))) << qPrintable(error.message());
+        }
+    }
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    const QString pair = QStringLiteral("𠀀😀"); // characters beyond the basic plane are whole pairs
+    connection.execute(QStringLiteral("INSERT INTO t VALUES (:a)"), {{QStringLiteral("a"), pair}});
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT a FROM t")).toString(), pair);
+}
+
+TEST_F(ConnectionTest, AFileWithoutTheRequiredStampIsRefusedNamingIt)
+{
+    const db::FileStamp ours{0x1234, 3};
+    db::Connection::createDatabase(info(QStringLiteral("ours.mdb")), ours);
+    db::Connection::createDatabase(info(QStringLiteral("older.mdb")), {0x1234, 2});
+    db::Connection::createDatabase(info(QStringLiteral("foreign.mdb")), {0x7777, 3});
+    db::Connection::createDatabase(info(QStringLiteral("plain.mdb")));
+    db::OpenOptions options;
+    options.requiredStamp = ours;
+
+    EXPECT_NO_THROW(db::Connection(info(QStringLiteral("ours.mdb")), options));
+    const std::pair<const char*, db::DbError::Kind> refused[] = {{"older.mdb", db::DbError::Kind::WrongVersion},
+                                                                 {"foreign.mdb", db::DbError::Kind::NotADatabase},
+                                                                 {"plain.mdb", db::DbError::Kind::NotADatabase}};
+    for (const auto& [name, kind] : refused) {
+        try {
+            db::Connection connection(info(QString::fromLatin1(name)), options);
+            ADD_FAILURE() << "opened " << name;
+        } catch (const db::DbError& error) {
+            EXPECT_EQ(error.kind(), kind) << name;
+            EXPECT_TRUE(error.message().contains(path(QString::fromLatin1(name)))) << qPrintable(error.message());
+        }
+    }
+    EXPECT_NO_THROW(db::Connection(info(QStringLiteral("plain.mdb")))) << "the check is asked for, not implied";
+}
+
+// docs/database-files.md tells administrators how to open the program's files with the SQLCipher
+// shell; a shell runs exactly these statements.
+TEST_F(ConnectionTest, FilesOpenInTheBundledSqlCipher4WithTheDocumentedPragma)
+{
+    const db::ConnectionInfo file = info(QStringLiteral("exchange.mdb"));
+    db::Connection::createDatabase(file, {0x515A5632, 1});
+    {
+        db::Connection connection(file);
+        connection.execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
+        connection.execute(QStringLiteral("INSERT INTO t VALUES ('院士')"));
+        EXPECT_TRUE(
+            connection.scalar(QStringLiteral("PRAGMA cipher_version")).toString().startsWith(QStringLiteral("4.")));
+    }
+    const auto readWith = [&](const char* pragmas) {
+        sqlite3* shell = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file.filePath).constData(), &shell, SQLITE_OPEN_READONLY, nullptr);
+        QString result;
+        const auto collect = [](void* out, int, char** values, char** names) {
+            if (qstrcmp(names[0], "a") == 0) // PRAGMA key answers "ok"
+                *static_cast<QString*>(out) += QString::fromUtf8(values[0]);
+            return 0;
+        };
+        const QByteArray script = QByteArray(pragmas) + " SELECT a FROM t;";
+        const int rc = sqlite3_exec(shell, script.constData(), collect, &result, nullptr);
+        sqlite3_close(shell);
+        return rc == SQLITE_OK ? result : QString();
+    };
+    EXPECT_EQ(readWith("PRAGMA key = \"x'370045D4DF9FDE049B5FECAD668D86CD65F28CC6C4154A7EE4F995FBA5F78E8B'\";"),
+              QStringLiteral("院士"));
+    EXPECT_EQ(readWith("PRAGMA key = '384952';"), QString()) << "the password itself is not the key";
 }
 
 TEST(SqlFunctions, JetFunctionsAndTextJoinsGiveJetResults)

@@ -119,6 +119,23 @@ TEST_F(QueryTest, EditableCursorShowsAutonumberAndDefaultsAfterPost)
     EXPECT_EQ(q->field(QStringLiteral("ID")).asInteger(), 2);
 }
 
+TEST_F(QueryTest, PostRefusesTextWithANulNamingTheColumn)
+{
+    db::Query* q = query(QStringLiteral("SELECT * FROM 人员 ORDER BY ID"), db::Query::CursorKind::Editable);
+    q->open();
+    q->edit();
+    q->setValue(QStringLiteral("姓名"), QStringLiteral("张") + QChar(0) + QStringLiteral("三"));
+    try {
+        q->post();
+        FAIL() << "posted";
+    } catch (const db::DbError& error) {
+        EXPECT_EQ(error.kind(), db::DbError::Kind::InvalidValue);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("字段“姓名”"))) << qPrintable(error.message());
+    }
+    EXPECT_EQ(m_connection->scalar(QStringLiteral("SELECT 姓名 FROM 人员 WHERE ID=1")).toString(),
+              QStringLiteral("Smith"));
+}
+
 TEST_F(QueryTest, StaticCursorRefusesChanges)
 {
     db::Query* q = query(QStringLiteral("SELECT * FROM 人员"));

@@ -89,6 +89,33 @@ TEST_F(TableCopyTest, AFailingApplyRollsTheTableBackAndKeepsTheChanges)
     EXPECT_EQ(stored(QStringLiteral("SELECT 单位 FROM 经历 WHERE ID=2")), QStringLiteral("新甲"));
 }
 
+TEST_F(TableCopyTest, TextThatCannotBeStoredAsItIsIsRefusedNamingItsColumn)
+{
+    // A NUL ends the text for the engine's length check: the long tail would pass it unseen.
+    const QString withNul = QStringLiteral("2001.9") + QChar(0) + QStringLiteral("后面还有很长很长的一段文本");
+    const QString loneSurrogate = QStringLiteral("甲") + QChar(0xD83D);
+    for (const auto& [column, value] :
+         {std::pair{QStringLiteral("开始年月"), withNul}, std::pair{QStringLiteral("单位"), loneSurrogate}}) {
+        SCOPED_TRACE(qPrintable(column));
+        m_copy->first();
+        m_copy->setValue(column, value);
+        m_copy->post();
+        try {
+            m_copy->applyUpdates();
+            ADD_FAILURE() << "stored";
+        } catch (const db::DbError& error) {
+            EXPECT_EQ(error.kind(), db::DbError::Kind::InvalidValue);
+            EXPECT_TRUE(error.message().contains(QStringLiteral("字段“%1”").arg(column)))
+                << qPrintable(error.message());
+        }
+        EXPECT_EQ(stored(QStringLiteral("SELECT 开始年月 || '|' || 单位 FROM 经历 WHERE ID=2")),
+                  QStringLiteral("1990.9|甲"))
+            << "nothing written";
+        EXPECT_EQ(m_copy->changeCount(), 1) << "the change stays pending";
+        m_copy->cancelUpdates();
+    }
+}
+
 TEST_F(TableCopyTest, RequiredColumnsAreReportedByNameOrAnonymously)
 {
     m_copy->setRequiredColumns({QStringLiteral("单位")});

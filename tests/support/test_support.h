@@ -28,4 +28,19 @@ private:
     QString m_path;
 };
 
+// While it lives, the calling thread obeys file and folder permissions even when it runs as root
+// (as CI does): the capabilities that override them are left out of its effective set.
+class FilePermissionsEnforced
+{
+public:
+    FilePermissionsEnforced();
+    ~FilePermissionsEnforced();
+    FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
+    FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
+
+private:
+    unsigned int m_saved[2] = {0, 0};
+    bool m_changed = false;
+};
+
 } // namespace testing_support

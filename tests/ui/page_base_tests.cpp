@@ -4,10 +4,12 @@
 #include "app/fonts.h"
 #include "app/image_lists.h"
 #include "core/app_error.h"
+#include "core/instance_lock.h"
 #include "db/db_error.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QSet>
@@ -163,6 +165,27 @@ protected:
         return true;
     }
 };
+
+TEST(StartUpTest, ASecondStartOnTheSameDatabaseSaysSoAndLeavesTheFileAlone)
+{
+    MessageBox::ScriptScope script;
+    testing_support::WorkingDatabase database;
+    QFile file(database.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    core::InstanceLock running(database.path());
+    EXPECT_TRUE(TakeInstanceLock(running));
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+
+    core::InstanceLock second(database.path());
+    EXPECT_FALSE(TakeInstanceLock(second));
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_EQ(MessageBox::shown().front().icon, MessageBox::Icon::Error);
+    EXPECT_EQ(MessageBox::shown().front().text, "系统已在运行中，请不要重复启动。");
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), before);
+}
 
 TEST(GeneralErrorHandlerTest, ShowsTheErrorTextAndGoesOn)
 {
