@@ -38,6 +38,29 @@ QStringList rowLoad(const char* table, const char* trailing = "")
 
 const QString kOrder = QStringLiteral("序号");
 
+// A value the user should correct: the table refused it.
+bool isValueFailure(const db::DbError& error)
+{
+    return error.kind() == db::DbError::Kind::Constraint || error.kind() == db::DbError::Kind::InvalidValue;
+}
+
+// The database file itself cannot take the save now (locked, read-only, full, damaged, unreadable).
+bool isFileFailure(const db::DbError& error)
+{
+    switch (error.kind()) {
+    case db::DbError::Kind::Locked:
+    case db::DbError::Kind::ReadOnly:
+    case db::DbError::Kind::DiskFull:
+    case db::DbError::Kind::Corrupt:
+    case db::DbError::Kind::NotADatabase:
+    case db::DbError::Kind::WrongVersion:
+    case db::DbError::Kind::IoError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString rewritePostMessage(QString message)
@@ -245,6 +268,7 @@ QStringList CandidateDossier::save()
             QStringLiteral("身份证件号 %1 已存在，无法保存信息！").arg(m_candidate->text(QStringLiteral("证件号码")))};
 
     QStringList messages;
+    bool failureReported = false;
     for (db::TableCopy* copy : m_copies) {
         if (copy->isEditing()) {
             try {
@@ -257,9 +281,18 @@ QStringList CandidateDossier::save()
             continue;
         try {
             copy->applyUpdates();
-        } catch (const db::DbError&) {
-            messages << QStringLiteral("请填写完整各项信息");
-            continue; // its changes stay pending; a refresh would lose them
+        } catch (const db::DbError& error) {
+            // Its changes stay pending; a refresh would lose them.
+            if (isValueFailure(error)) {
+                messages << QStringLiteral("请填写完整各项信息");
+                continue;
+            }
+            if (!failureReported)
+                messages << error.message();
+            failureReported = true;
+            if (isFileFailure(error))
+                break; // every later table would fail the same way
+            continue;
         }
         if (copy == m_schoolRecord)
             stampCandidate();

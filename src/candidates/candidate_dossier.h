@@ -37,7 +37,10 @@ public:
     bool hasPendingChanges() const;
 
     // Saves every copy in order and returns the messages to show, in order. A duplicate identity
-    // number stops the save before anything is written.
+    // number stops the save before anything is written. A table that refuses a value gives
+    // "请填写完整各项信息"; any other failure is reported once, in its own words, and a failure of
+    // the database file itself (locked, read-only, full, damaged) ends the save there. Tables not
+    // written keep their changes pending.
     QStringList save();
     // Drops every unposted edit and every logged change.
     void cancel();

@@ -453,12 +453,13 @@ void TableCopy::checkRequired(const Row& row) const
     for (const QString& name : m_required) {
         const int index = fieldIndex(name);
         if (index >= 0 && isMissing(row.values[index]))
-            throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_columns[index].name));
+            throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_columns[index].name),
+                          DbError::Kind::Constraint);
     }
     for (const QString& name : m_storeRequired) {
         const int index = fieldIndex(name);
         if (index >= 0 && isMissing(row.values[index]))
-            throw DbError(QStringLiteral("Field value required."));
+            throw DbError(QStringLiteral("Field value required."), DbError::Kind::Constraint);
     }
 }
 

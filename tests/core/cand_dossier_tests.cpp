@@ -1,6 +1,8 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_dossier.h"
 #include "data/global_data.h"
+#include "data/schema.h"
+#include "db/connection.h"
 #include "db/db_error.h"
 #include "db/table_copy.h"
 #include "support/test_support.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -222,6 +226,45 @@ TEST_F(DossierTest, PlacesClearTheirDistrictAndAFailingTableKeepsItsChanges)
     EXPECT_EQ(party.changeCount(), 1) << "the failed table stays unsaved";
     EXPECT_EQ(stored(QStringLiteral("SELECT 籍贯省市ID FROM 候选人 WHERE ID=:id")).toInt(), 2)
         << "later tables are saved";
+}
+
+TEST_F(DossierTest, AFailureOfTheFileIsReportedOnceInItsOwnWordsAndEndsTheSave)
+{
+    copy("CDSCandidate").setValue(QStringLiteral("姓名"), QStringLiteral("李四"));
+    copy("CDSContact").setValue(QStringLiteral("移动电话"), QStringLiteral("13900000000"));
+    copy("CDSParty").append();
+    copy("CDSParty").setValue(QStringLiteral("党派ID"), 1);
+    copy("CDSParty").post();
+
+    // Another program writing to the file: every table of this save would wait for it.
+    db::Connection other({m_database.path(), testing_support::kPassword}, data::databaseOpenOptions());
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    sqlite3_busy_timeout(m_data.connection().handle(), 20);
+    const QStringList messages = m_dossier->save();
+    other.execute(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_NE(messages[0], QStringLiteral("请填写完整各项信息"));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("另一个程序"))) << messages[0].toStdString();
+    for (const char* name : {"CDSParty", "CDSCandidate", "CDSContact"})
+        EXPECT_TRUE(copy(name).changeCount() > 0 || copy(name).isModified()) << name << " stays pending";
+
+    EXPECT_TRUE(m_dossier->save().isEmpty()) << "the pending changes are saved once the file is free";
+    EXPECT_EQ(stored(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=:id")).toString(), QStringLiteral("李四"));
+}
+
+TEST_F(DossierTest, ARowRemovedMeanwhileIsReportedOnceAndTheOtherTablesAreSaved)
+{
+    copy("CDSContact").setValue(QStringLiteral("移动电话"), QStringLiteral("13900000000"));
+    copy("CDSCompany").setValue(QStringLiteral("全称"), QStringLiteral("某研究所"));
+    copy("CDSCandidate").setValue(QStringLiteral("姓名"), QStringLiteral("李四"));
+    m_data.connection().execute(QStringLiteral("DELETE FROM 候选人联系信息 WHERE 候选人ID=:id"),
+                                {{QStringLiteral("id"), m_id}});
+    m_data.connection().execute(QStringLiteral("DELETE FROM 候选人工作单位 WHERE 候选人ID=:id"),
+                                {{QStringLiteral("id"), m_id}});
+    const QStringList messages = m_dossier->save();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("已不存在"))) << messages[0].toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=:id")).toString(), QStringLiteral("李四"));
 }
 
 } // namespace
