@@ -69,7 +69,7 @@ PrintOutcome PrintCandidateList(const core::CoreContext& context, const QList<qi
     try {
         const qint64 kind = context.settings().integer(kDepartmentKindKey);
         const QString templateName = CandidateListTemplateName(kind);
-        ExcelReport report(LoadPrintTemplate(context, templateName, kExcelTemplateExt));
+        ExcelReport report = ExcelReport::fromTemplateContent(PrintTemplateContent(context, templateName));
         int count = 0;
         {
             const ChosenCandidates chosen(context.connection(), candidateIds);

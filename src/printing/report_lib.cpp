@@ -44,6 +44,16 @@ QString fieldText(db::Query& query, const QString& field)
 
 } // namespace
 
+QByteArray PrintTemplateContent(const core::CoreContext& context, const QString& name)
+{
+    const std::unique_ptr<db::Query> query
+        = openQuery(context.connection(), QStringLiteral("SELECT 内容 FROM 打印模板 WHERE 名称=:name"),
+                    {{QStringLiteral("name"), name}});
+    if (query->eof())
+        return {};
+    return query->field(0).value().toByteArray();
+}
+
 QString LoadPrintTemplate(const core::CoreContext& context, const QString& name, const QString& ext)
 {
     const std::unique_ptr<db::Query> query
@@ -182,8 +192,10 @@ PrintOutcome RunDocumentPrint(const core::CoreContext& context, const DocumentPr
     try {
         const QString baseName = candidateName + job.outputSuffix;
         MakeOutputDocName(context.folders(), baseName); // the work folder must be usable before any work is done
-        DocxDocument document
-            = OpenTemplateDocument(LoadPrintTemplate(context, job.templateName, kWordTemplateExt), job.templateName);
+        const QByteArray content = PrintTemplateContent(context, job.templateName);
+        if (content.isEmpty())
+            throw core::AppError(QStringLiteral("数据库中没有名为“%1”的打印模板").arg(job.templateName));
+        DocxDocument document = DocxDocument::fromBytes(content);
         if (job.fill)
             job.fill(document);
         outcome.outputPath = SaveNewOutputDocument(context.folders(), document, baseName);
@@ -235,6 +247,16 @@ XlsxWorkbook openListTemplate(const QString& templatePath)
 ExcelReport::ExcelReport(const QString& templatePath)
     : m_workbook(openListTemplate(templatePath))
 {
+}
+
+ExcelReport::ExcelReport(XlsxWorkbook workbook)
+    : m_workbook(std::move(workbook))
+{
+}
+
+ExcelReport ExcelReport::fromTemplateContent(const QByteArray& content)
+{
+    return ExcelReport(content.isEmpty() ? XlsxWorkbook::blank() : XlsxWorkbook::fromBytes(content));
 }
 
 int ExcelReport::FillSheet(db::Query& records, int startRow, int startColumn)

@@ -91,6 +91,18 @@ qint64 DossierFixture::addCandidate(const QString& name, qint64 channel, const Q
     return connection.lastInsertId();
 }
 
+qint64 DossierFixture::addListCandidate(int index)
+{
+    const qint64 id = addCandidate(QStringLiteral("候选人%1").arg(index, 4, 10, QLatin1Char('0')), 1);
+    execute(QStringLiteral(
+                "UPDATE 候选人 SET 学科ID=(SELECT min(ID) FROM 字典学科 WHERE 级别=1), 专业专长=:s, 技术职称ID=1, "
+                "提名院士列表=:a WHERE ID=:id"),
+            {{QStringLiteral("s"), QStringLiteral("计算固体力学%1").arg(index % 17)},
+             {QStringLiteral("a"), QStringLiteral("芮书璞、卜雨韬、欧阳明远、李明、王芳、赵强")},
+             {QStringLiteral("id"), id}});
+    return id;
+}
+
 void DossierFixture::setOpinions(qint64 candidateId, int length)
 {
     const QString text = opinionText(length);

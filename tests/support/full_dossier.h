@@ -18,6 +18,10 @@ struct DossierFixture
     // A live candidate with only the columns the lists show; returns its key.
     qint64 addCandidate(const QString& name, qint64 channel, const QString& committeeUuid = {});
 
+    // A live candidate of channel 1 with every column of the candidate list filled; `index` makes
+    // the name.
+    qint64 addListCandidate(int index);
+
     // A complete dossier: every print has something in every field and every row set is full
     // (six nominating academicians, a committee of twenty, three other candidates of the same
     // committee of which one is deleted). Opinions have `opinionLength` characters in paragraphs.
