@@ -106,7 +106,7 @@ class Cell:
         self.borders = borders
 
 
-def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_rows=0, cant_split=True):
+def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_rows=0, cant_split=True, align="center"):
     grid = "".join(f'<w:gridCol w:w="{w}"/>' for w in widths)
     total = sum(widths)
     border_xml = ""
@@ -114,7 +114,7 @@ def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_row
         border_xml = ("<w:tblBorders>" + "".join(
             f'<w:{side} w:val="single" w:sz="4" w:space="0" w:color="000000"/>'
             for side in ("top", "left", "bottom", "right", "insideH", "insideV")) + "</w:tblBorders>")
-    props = (f'<w:tblPr><w:tblW w:w="{total}" w:type="dxa"/><w:jc w:val="center"/>{border_xml}'
+    props = (f'<w:tblPr><w:tblW w:w="{total}" w:type="dxa"/><w:jc w:val="{align}"/>{border_xml}'
              '<w:tblLayout w:type="fixed"/>'
              '<w:tblCellMar><w:left w:w="85" w:type="dxa"/><w:right w:w="85" w:type="dxa"/></w:tblCellMar>'
              '<w:tblLook w:val="0000"/></w:tblPr>')
@@ -330,8 +330,11 @@ def cover(name, channel_words, extra_rows):
         [Cell("拟提名学部：", align="distribute"), blank_line_cell("$候选人$拟提名学部$")],
     ] + extra_rows
     cover_table = table(widths, rows, row_heights=[640] * len(rows), borders=False, size=SIZE_SAN)
-    number = run("编号：", size=SIZE_XIAO_SI) + run("　　　　　　　　", size=SIZE_XIAO_SI, underline=True)
-    body = (para(number, align="right")
+    # The number is written by hand on a ruled line (trailing spaces would not show an underline).
+    number = table([900, 2200], [[Cell(run("编号：", size=SIZE_XIAO_SI), align="right", valign="bottom"),
+                                  Cell("", borders=[("bottom", "single")], valign="bottom")]],
+                   row_heights=[400], borders=False, size=SIZE_XIAO_SI, align="right")
+    body = (number
             + para("", before=800)
             + title(FORM_TITLE, size=SIZE_ER, after=360)
             + para(run(channel_words, size=SIZE_SAN, font=HEADING_FONT), align="center", after=1000)
@@ -430,11 +433,13 @@ def personal_information():
     body.append(record_table("八、重要科技成果（限填5项）", ["序号", "成果简介", "本人作用和主要贡献"], [700, 4330, 3700],
                              "成", ["序号", "简介", "作用贡献"], 5))
 
+    # The statements, the promise and the signature stand together on one page.
     statements = [
         title_row("九、个人声明", 2),
-        [label("对本人既往学风道德情况的声明"), value("$候$学风道德$")],
-        [label("在党政机关（包括人大、政协、民主党派、社会团体等）任职情况"), value("$候$机关干部$")],
-        [label("在军队系统担任领导干部情况"), value("$候$军队干部$")],
+        [label("对本人既往学风道德情况的声明", keep_next=True), Cell("$候$学风道德$", keep_next=True)],
+        [label("在党政机关（包括人大、政协、民主党派、社会团体等）任职情况", keep_next=True),
+         Cell("$候$机关干部$", keep_next=True)],
+        [label("在军队系统担任领导干部情况", keep_next=True), Cell("$候$军队干部$", keep_next=True)],
     ]
     body.append(para("", after=120))
     body.append(table([2400, TEXT_WIDTH - 2400], statements, row_heights=[454] + [1200] * 3))
