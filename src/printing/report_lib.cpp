@@ -295,6 +295,8 @@ void FormatCandidateListRows(XlsxWorkbook& workbook, int recordCount)
         return;
     const CellRange rows{firstRow, 1, firstRow + recordCount - 1, lastColumn};
     workbook.copyRowFormat(firstRow, rows);
+    // 16 pt a line: the line of 11 pt 宋体 and of the CJK face that stands in for it elsewhere.
+    workbook.fitRowHeights(rows, 16.0);
     workbook.setBorder(rows, BorderEdge::DiagonalDown, BorderLine::none());
     workbook.setBorder(rows, BorderEdge::DiagonalUp, BorderLine::none());
     const BorderLine outline{BorderLine::Continuous, BorderLine::Thick, 1};

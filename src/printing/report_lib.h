@@ -130,8 +130,9 @@ private:
     QString m_fileName;
 };
 
-// The look of the candidate rows A5:F(N + 4): the format of row 5 on every row, a thick black
-// outline, thin black inside lines when there is more than one row, no diagonals, A1 selected.
+// The look of the candidate rows A5:F(N + 4): the format of row 5 on every row, rows as high as
+// their wrapped texts, a thick black outline, thin black inside lines when there is more than one
+// row, no diagonals, A1 selected.
 void FormatCandidateListRows(XlsxWorkbook& workbook, int recordCount);
 
 } // namespace printing

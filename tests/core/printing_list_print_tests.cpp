@@ -79,8 +79,9 @@ TEST_F(CandidateListPrintTest, ChosenCandidatesInChineseOrderWithTheirComposedCo
     const qint64 li2 = rows.addCandidate(QStringLiteral("李四"), 1);
     rows.addCandidate(QStringLiteral("不在名单"), 1);
     rows.execute(
-        QStringLiteral(
-            "UPDATE 候选人 SET 技术职称ID=:h, 技术职称其他='自填职称', 专业专长='断裂力学', 学科ID=NULL WHERE ID=:id"),
+        QStringLiteral("UPDATE 候选人 SET 技术职称ID=:h, 技术职称其他='自填职称', 专业专长='断裂力学', 学科ID=NULL, "
+                       "提名院士列表='芮书璞、卜雨韬、欧阳明远、李明、王芳、赵强、孙丽、周杰、吴刚、郑华、冯雪、陈晨' "
+                       "WHERE ID=:id"),
         {{QStringLiteral("h"), rows.idOf(QStringLiteral("字典职称"), QStringLiteral("（手工填写）"))},
          {QStringLiteral("id"), an}});
     rows.execute(QStringLiteral("UPDATE 候选人 SET 学科ID=:d, 专业专长='  ' WHERE ID=:id"),
@@ -111,6 +112,11 @@ TEST_F(CandidateListPrintTest, ChosenCandidatesInChineseOrderWithTheirComposedCo
     EXPECT_EQ(list.cellValue(8, 6).toString(), QStringLiteral("芮书璞、卜雨韬"));
 
     const OoxmlPackage package = OoxmlPackage::fromFile(outcome.outputPath);
+    // A row whose text wraps is as high as its lines; one line keeps the default height.
+    pugi::xml_document sheet;
+    printing_fixtures::loadPart(sheet, package, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_GE(sheet.select_node("//row[@r='5']").node().attribute("ht").as_double(), 48.0);
+    EXPECT_FALSE(sheet.select_node("//row[@r='6']").node().attribute("ht"));
     EXPECT_EQ(side(package, 5, 1, "top"), QStringLiteral("thick"));
     EXPECT_EQ(side(package, 5, 1, "bottom"), QStringLiteral("thin"));
     EXPECT_EQ(side(package, 8, 6, "right"), QStringLiteral("thick"));
