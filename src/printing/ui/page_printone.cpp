@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace printing {
 
 namespace {
@@ -96,6 +98,14 @@ void TPagePrintOne::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // The two buttons of a column line up: both as wide as the wider (the page frame has sized
+    // each to its caption by now).
+    for (const auto& [upper, lower] : {std::pair{btnPrintCover, btnPrintAcad}, std::pair{btnPrintInfo, btnDepSelect},
+                                       std::pair{btnPrintUnit, btnPrintSelect}}) {
+        const int width = std::max(upper->minimumWidth(), lower->minimumWidth());
+        upper->setFixedWidth(width);
+        lower->setFixedWidth(width);
+    }
     FocusGridOnItsCurrentRow(DBGrid1);
 }
 
