@@ -1,7 +1,9 @@
 #include "data/settings.h"
+#include "db/connection.h"
 #include "printing/document_presenter.h"
 #include "printing/ui/page_printlist.h"
 #include "printing/ui/page_printone.h"
+#include "printing/xlsx_workbook.h"
 #include "shell_fixture.h"
 #include "support/full_dossier.h"
 
@@ -177,6 +179,22 @@ TEST_F(PrintPagesTest, ListSelectionEnablesTheActionsAndPrintsTheChosenRows)
     EXPECT_TRUE(page->SelectedIds().isEmpty());
     EXPECT_FALSE(page->ActionPrint->isEnabled());
     EXPECT_FALSE(page->ActionSelectNone->isEnabled());
+}
+
+TEST_F(PrintPagesTest, AThousandCandidatesSelectedAllArePrinted)
+{
+    testing_support::DossierFixture rows = fixture();
+    db::Transaction transaction(globalData->connection());
+    for (int i = 0; i < 1000; ++i)
+        rows.addListCandidate(i);
+    transaction.commit();
+    auto* page = open<printing::TPagePrintList>(QStringLiteral("打印候选人名单"));
+    QTest::mouseClick(page->BtnSelectAll, Qt::LeftButton);
+    EXPECT_EQ(page->SelectedIds().size(), 1000);
+    presenter().presented.clear();
+    QTest::mouseClick(page->BtnPrint, Qt::LeftButton);
+    ASSERT_EQ(presenter().presented.size(), 1) << app::MessageBox::shown().value(0).text.toStdString();
+    EXPECT_EQ(printing::XlsxWorkbook::fromTemplate(presenter().presented.front()).lastRow(), 1004);
 }
 
 } // namespace
