@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -147,6 +149,41 @@ void BM_FillPersonalInformationForm(benchmark::State& state)
     keepOutput(QStringLiteral("个人信息.docx"), saved);
 }
 BENCHMARK(BM_FillPersonalInformationForm)->Unit(benchmark::kMillisecond);
+
+// The placeholders alone, the same work docxtemplater does with the same values (it has no way to
+// paste a document in): bench/docxtemplater/compare.sh runs both and reports the ratio. With
+// QZ_BENCH_EXPORT_DIR set, the template and the values are written there for it.
+void exportForDocxtemplater(const QByteArray& form, const Replacements& values)
+{
+    const QString folder = qEnvironmentVariable("QZ_BENCH_EXPORT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QFile templateFile(QDir(folder).filePath(QStringLiteral("提名书个人信息.docx")));
+    if (templateFile.open(QIODevice::WriteOnly))
+        templateFile.write(form);
+    QJsonObject object;
+    for (const auto& [find, value] : values)
+        object.insert(find, value);
+    QFile valuesFile(QDir(folder).filePath(QStringLiteral("values.json")));
+    if (valuesFile.open(QIODevice::WriteOnly))
+        valuesFile.write(QJsonDocument(object).toJson());
+}
+
+void BM_FillPersonalInformationPlaceholders(benchmark::State& state)
+{
+    const QByteArray form = packedTemplate("提名书个人信息.docx");
+    const Replacements values = fullDossier();
+    exportForDocxtemplater(form, values);
+    QByteArray saved;
+    for (auto _ : state) {
+        printing::DocxDocument document = printing::DocxDocument::fromBytes(form);
+        document.replaceAll(values);
+        saved = document.toBytes();
+        benchmark::DoNotOptimize(saved.size());
+    }
+}
+BENCHMARK(BM_FillPersonalInformationPlaceholders)->Unit(benchmark::kMillisecond);
 
 std::vector<QVariantList> candidateRows(int count)
 {

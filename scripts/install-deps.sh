@@ -8,6 +8,8 @@ packages=(
     libssl-dev libpugixml-dev libzip-dev libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk fonts-liberation
+    # Converting stored legacy documents and prints (PDF); the conversion tests run on them.
+    libreoffice-writer libreoffice-calc
 )
 
 missing=()

@@ -24,6 +24,9 @@ TEXT_WIDTH = PAGE_WIDTH - MARGIN_LEFT - MARGIN_RIGHT
 
 FONT = "宋体"
 HEADING_FONT = "黑体"
+# Latin letters and digits: a face with the metrics of Times New Roman (Liberation Serif through
+# the program's fontconfig file), so that numbers keep their width wherever the form is opened.
+LATIN_FONT = "Times New Roman"
 
 # Half-point sizes of the Chinese size names.
 SIZE_ER = 44       # 二号
@@ -43,7 +46,7 @@ W_NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" 
 def run(text, bold=False, size=None, font=None, underline=False):
     props = ""
     if font:
-        props += f'<w:rFonts w:ascii="{font}" w:hAnsi="{font}" w:eastAsia="{font}"/>'
+        props += f'<w:rFonts w:ascii="{LATIN_FONT}" w:hAnsi="{LATIN_FONT}" w:eastAsia="{font}"/>'
     if bold:
         props += "<w:b/>"
     if size:
@@ -78,7 +81,8 @@ def para(content="", align=None, style=None, before=None, after=None, line=None,
     if spacing:
         props += f"<w:spacing{spacing}/>"
     if indent_first is not None:
-        props += f'<w:ind w:firstLineChars="{indent_first}"/>'
+        first_line = indent_first * (size or SIZE_XIAO_SI) // 10  # hundredths of a character in twips
+        props += f'<w:ind w:firstLineChars="{indent_first}" w:firstLine="{first_line}"/>'
     if align:
         props += f'<w:jc w:val="{align}"/>'
     if size:
@@ -102,7 +106,7 @@ class Cell:
         self.borders = borders
 
 
-def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_rows=0, cant_split=True):
+def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_rows=0, cant_split=True, align="center"):
     grid = "".join(f'<w:gridCol w:w="{w}"/>' for w in widths)
     total = sum(widths)
     border_xml = ""
@@ -110,7 +114,7 @@ def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_row
         border_xml = ("<w:tblBorders>" + "".join(
             f'<w:{side} w:val="single" w:sz="4" w:space="0" w:color="000000"/>'
             for side in ("top", "left", "bottom", "right", "insideH", "insideV")) + "</w:tblBorders>")
-    props = (f'<w:tblPr><w:tblW w:w="{total}" w:type="dxa"/><w:jc w:val="center"/>{border_xml}'
+    props = (f'<w:tblPr><w:tblW w:w="{total}" w:type="dxa"/><w:jc w:val="{align}"/>{border_xml}'
              '<w:tblLayout w:type="fixed"/>'
              '<w:tblCellMar><w:left w:w="85" w:type="dxa"/><w:right w:w="85" w:type="dxa"/></w:tblCellMar>'
              '<w:tblLook w:val="0000"/></w:tblPr>')
@@ -156,18 +160,19 @@ def table(widths, rows, row_heights=None, borders=True, size=SIZE_WU, header_row
     return "".join(out)
 
 
-def section_properties():
+def section_properties(line_grid=True):
+    grid = '<w:docGrid w:type="lines" w:linePitch="312"/>' if line_grid else '<w:docGrid w:linePitch="312"/>'
     return (f'<w:sectPr><w:pgSz w:w="{PAGE_WIDTH}" w:h="{PAGE_HEIGHT}"/>'
             f'<w:pgMar w:top="{MARGIN_TOP}" w:right="{MARGIN_RIGHT}" w:bottom="{MARGIN_BOTTOM}" '
             f'w:left="{MARGIN_LEFT}" w:header="851" w:footer="992" w:gutter="0"/>'
-            '<w:cols w:space="425"/><w:docGrid w:type="lines" w:linePitch="312"/></w:sectPr>')
+            f'<w:cols w:space="425"/>{grid}</w:sectPr>')
 
 
-def styles_xml(body_size, body_line=None, exact=False):
+def styles_xml(body_size, body_line=None, exact=False, latin_font=LATIN_FONT):
     spacing = ""
     if body_line:
         spacing = f'<w:spacing w:line="{body_line}" w:lineRule="{"exact" if exact else "auto"}"/>'
-    fonts = f'<w:rFonts w:ascii="{FONT}" w:eastAsia="{FONT}" w:hAnsi="{FONT}" w:cs="Times New Roman"/>'
+    fonts = f'<w:rFonts w:ascii="{latin_font}" w:eastAsia="{FONT}" w:hAnsi="{latin_font}" w:cs="Times New Roman"/>'
     return (DECLARATION + f'<w:styles {W_NS}>'
             '<w:docDefaults>'
             f'<w:rPrDefault><w:rPr>{fonts}<w:kern w:val="2"/><w:sz w:val="{body_size}"/><w:szCs w:val="{body_size}"/>'
@@ -182,7 +187,7 @@ def styles_xml(body_size, body_line=None, exact=False):
             '<w:style w:type="paragraph" w:styleId="SectionHeading"><w:name w:val="Section Heading"/>'
             '<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/>'
             '<w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/></w:pPr>'
-            f'<w:rPr><w:rFonts w:ascii="{HEADING_FONT}" w:eastAsia="{HEADING_FONT}" w:hAnsi="{HEADING_FONT}"/>'
+            f'<w:rPr><w:rFonts w:ascii="{LATIN_FONT}" w:eastAsia="{HEADING_FONT}" w:hAnsi="{LATIN_FONT}"/>'
             f'<w:sz w:val="{SIZE_SI}"/><w:szCs w:val="{SIZE_SI}"/></w:rPr></w:style>'
             '<w:style w:type="character" w:default="1" w:styleId="DefaultParagraphFont">'
             '<w:name w:val="Default Paragraph Font"/><w:uiPriority w:val="1"/><w:semiHidden/></w:style>'
@@ -253,15 +258,15 @@ def write_parts(folder, parts):
             f.write(content)
 
 
-def write_docx(name, body, body_size=SIZE_XIAO_SI, body_line=None, exact=False):
-    document = (DECLARATION + f'<w:document {W_NS}><w:body>{body}{section_properties()}</w:body></w:document>')
+def write_docx(name, body, body_size=SIZE_XIAO_SI, body_line=None, exact=False, line_grid=True, latin_font=LATIN_FONT):
+    document = (DECLARATION + f'<w:document {W_NS}><w:body>{body}{section_properties(line_grid)}</w:body></w:document>')
     write_parts(name + ".docx", {
         "[Content_Types].xml": DOCX_CONTENT_TYPES,
         "_rels/.rels": PACKAGE_RELS.format(main="word/document.xml"),
         "docProps/core.xml": core_properties(name),
         "word/document.xml": document,
         "word/_rels/document.xml.rels": DOCUMENT_RELS,
-        "word/styles.xml": styles_xml(body_size, body_line, exact),
+        "word/styles.xml": styles_xml(body_size, body_line, exact, latin_font),
         "word/settings.xml": SETTINGS,
         "word/fontTable.xml": FONT_TABLE,
     })
@@ -281,18 +286,32 @@ def section_heading(text, page_break=False):
     return para(run(text), style="SectionHeading", page_break_before=page_break)
 
 
-def signature_block(lines):
-    return "".join(para(run(line, size=SIZE_XIAO_SI), align="right", before=120) for line in lines)
+# Opinions are 小四 (12 pt) on exact 18 pt lines: the line grid would give each 12 pt line two grid
+# pitches (31.2 pt) in LibreOffice, and auto spacing grows with the face's own line height.
+OPINION_LINE = 360
 
 
-def opinion_cell_paragraphs(hint, bookmark_name, bookmark_id, signatures, min_lines=14):
-    paragraphs = []
+def opinion_paragraph(bookmark_name, bookmark_id):
+    """The paragraph an opinion is inserted into; its lines become paragraphs like it."""
+    return para(bookmark(bookmark_name, bookmark_id), size=SIZE_XIAO_SI, line=OPINION_LINE, exact=True,
+                indent_first=200)
+
+
+def opinion_box(hint, bookmark_name, bookmark_id, closing, height):
+    """A ruled box for an opinion: the hint and the opinion in a first row whose height leaves room
+    for 600 characters written by hand, the closing lines (signatures) in a second row joined to it
+    without a line between. No blank paragraphs: the text grows into the row, not past it."""
+    first = []
     if hint:
-        paragraphs.append(para(run(hint, size=SIZE_WU), before=60, after=60))
-    paragraphs.append(para(bookmark(bookmark_name, bookmark_id) + "", size=SIZE_XIAO_SI, line=360, indent_first=200))
-    paragraphs += [para("", size=SIZE_XIAO_SI)] * min_lines
-    paragraphs += [para(run(line, size=SIZE_XIAO_SI), align="right", before=60) for line in signatures]
-    return paragraphs
+        first.append(para(run(hint, size=SIZE_WU), before=60, after=60))
+    first.append(opinion_paragraph(bookmark_name, bookmark_id))
+    rows = [[Cell(paragraphs=first, valign="top", borders=[("bottom", "nil")])],
+            [Cell(paragraphs=closing, valign="bottom", borders=[("top", "nil")])]]
+    return table([TEXT_WIDTH], rows, row_heights=[height], cant_split=False)
+
+
+def closing_lines(lines):
+    return [para(run(line, size=SIZE_XIAO_SI), align="right", before=60, after=60) for line in lines]
 
 
 def blank_line_cell(text):
@@ -311,7 +330,11 @@ def cover(name, channel_words, extra_rows):
         [Cell("拟提名学部：", align="distribute"), blank_line_cell("$候选人$拟提名学部$")],
     ] + extra_rows
     cover_table = table(widths, rows, row_heights=[640] * len(rows), borders=False, size=SIZE_SAN)
-    body = (para(run("编号：　　　　　　", size=SIZE_XIAO_SI), align="right")
+    # The number is written by hand on a ruled line (trailing spaces would not show an underline).
+    number = table([900, 2200], [[Cell(run("编号：", size=SIZE_XIAO_SI), align="right", valign="bottom"),
+                                  Cell("", borders=[("bottom", "single")], valign="bottom")]],
+                   row_heights=[400], borders=False, size=SIZE_XIAO_SI, align="right")
+    body = (number
             + para("", before=800)
             + title(FORM_TITLE, size=SIZE_ER, after=360)
             + para(run(channel_words, size=SIZE_SAN, font=HEADING_FONT), align="center", after=1000)
@@ -410,16 +433,21 @@ def personal_information():
     body.append(record_table("八、重要科技成果（限填5项）", ["序号", "成果简介", "本人作用和主要贡献"], [700, 4330, 3700],
                              "成", ["序号", "简介", "作用贡献"], 5))
 
+    # The statements, the promise and the signature stand together on one page.
     statements = [
         title_row("九、个人声明", 2),
-        [label("对本人既往学风道德情况的声明"), value("$候$学风道德$")],
-        [label("在党政机关（包括人大、政协、民主党派、社会团体等）任职情况"), value("$候$机关干部$")],
-        [label("在军队系统担任领导干部情况"), value("$候$军队干部$")],
+        [label("对本人既往学风道德情况的声明", keep_next=True), Cell("$候$学风道德$", keep_next=True)],
+        [label("在党政机关（包括人大、政协、民主党派、社会团体等）任职情况", keep_next=True),
+         Cell("$候$机关干部$", keep_next=True)],
+        [label("在军队系统担任领导干部情况", keep_next=True), Cell("$候$军队干部$", keep_next=True)],
     ]
     body.append(para("", after=120))
     body.append(table([2400, TEXT_WIDTH - 2400], statements, row_heights=[454] + [1200] * 3))
-    body.append(para(run("本人承诺以上所填内容真实、准确。", size=SIZE_XIAO_SI), before=240, indent_first=200))
-    body.append(signature_block(["候选人签名：　　　　　　　　", "年　　月　　日"]))
+    # The promise, the signature and the date keep together on one page.
+    body.append(para(run("本人承诺以上所填内容真实、准确。", size=SIZE_XIAO_SI), before=240, indent_first=200,
+                     keep_next=True))
+    body.append(para(run("候选人签名：　　　　　　　　", size=SIZE_XIAO_SI), align="right", before=120, keep_next=True))
+    body.append(para(run("年　　月　　日", size=SIZE_XIAO_SI), align="right", before=120))
 
     body.append(section_heading("十、主要成就和贡献（限4页，3000字以内）", page_break=True))
     body.append(para(bookmark("主要成就", 0)))
@@ -428,37 +456,33 @@ def personal_information():
 
 # --- opinions ---------------------------------------------------------------------------------
 
-def opinion_document(name, heading, hint, signatures, extra_before=""):
-    rows = [[Cell(paragraphs=opinion_cell_paragraphs(hint, "意见", 0, signatures))]]
+def opinion_document(name, heading, hint, signatures):
     body = (title(FORM_TITLE, size=SIZE_XIAO_ER, after=120)
             + para(run(heading, size=SIZE_SAN, font=HEADING_FONT), align="center", after=240)
-            + extra_before
-            + table([TEXT_WIDTH], rows, cant_split=False))
+            + opinion_box(hint, "意见", 0, closing_lines(signatures), height=8000))
     return body
 
 
 def employer_review():
     hint = ("（候选人人事关系所在单位对候选人政治表现、廉洁自律、道德品行等方面出具意见，并对候选人《提名书》"
             "及附件材料的真实性、准确性以及涉密情况进行审核，限600字以内）")
-    rows = [[Cell(paragraphs=opinion_cell_paragraphs(hint, "意见", 0, [], min_lines=12)
-                  + [para(run("随提名书报送附件材料共$提$附件$册$提$密级$。", size=SIZE_XIAO_SI), before=120, indent_first=200)]
-                  + [para(run(line, size=SIZE_XIAO_SI), align="right", before=120)
-                     for line in ["单位负责人签字：　　　　　　　　", "（单位公章）　　　　", "年　　月　　日"]])]]
+    closing = ([para(run("随提名书报送附件材料共$提$附件$册$提$密级$。", size=SIZE_XIAO_SI), before=120, after=60,
+                     indent_first=200)]
+               + closing_lines(["单位负责人签字：　　　　　　　　", "（单位公章）　　　　", "年　　月　　日"]))
     body = (title(FORM_TITLE, size=SIZE_XIAO_ER, after=120)
             + para(run("候选人所在单位审核意见", size=SIZE_SAN, font=HEADING_FONT), align="center", after=240)
-            + table([TEXT_WIDTH], rows, cant_split=False))
-    write_docx("提名书单位审核意见", body)
+            + opinion_box(hint, "意见", 0, closing, height=8400))
+    write_docx("提名书单位审核意见", body, line_grid=False)
 
 
 def academician_opinions():
     widths = [1500, TEXT_WIDTH - 1500]
     rows = [[label("提名院士意见（对被提名人成就、贡献和学风道德的评价，每位院士限600字以内）", span=2)]]
     for slot in range(6):
-        # The opinion row keeps to its signature row.
+        # An opinion row never splits and keeps to its signature row, so that an opinion of up to
+        # 600 characters stands on one page with its signature.
         rows.append([label(f"提名院士意见（{slot + 1}）", keep_next=True),
-                     Cell(paragraphs=[para(bookmark(f"院士意见{slot}", slot), size=SIZE_XIAO_SI, line=360, indent_first=200,
-                                           keep_next=True)],
-                          valign="top")])
+                     Cell(paragraphs=[opinion_paragraph(f"院士意见{slot}", slot)], valign="top")])
         rows.append([label("签　　名"),
                      value("提名院士签名：　　　　　　　　　　　　年　　月　　日", align="right")])
     heights = [560]
@@ -466,18 +490,20 @@ def academician_opinions():
         heights += [2400, 560]
     body = (title(FORM_TITLE, size=SIZE_XIAO_ER, after=120)
             + para(run("提名院士意见", size=SIZE_SAN, font=HEADING_FONT), align="center", after=240)
-            + table(widths, rows, row_heights=heights, header_rows=1, cant_split=False))
-    write_docx("提名书院士推荐意见", body)
+            + table(widths, rows, row_heights=heights, header_rows=1, cant_split=True))
+    write_docx("提名书院士推荐意见", body, line_grid=False)
 
 
 def recommendation_opinions():
     hint = "（对被提名人成就、贡献和学风道德的评价，600字以内）"
     write_docx("提名书部门推荐意见",
                opinion_document("提名书部门推荐意见", "部门（单位）推荐意见", hint,
-                                ["负责人签字：　　　　　　　　", "（部门或单位公章）　　　　", "年　　月　　日"]))
+                                ["负责人签字：　　　　　　　　", "（部门或单位公章）　　　　", "年　　月　　日"]),
+               line_grid=False)
     write_docx("提名书学术团体推荐意见",
                opinion_document("提名书学术团体推荐意见", "学术团体推荐意见", hint,
-                                ["学术团体负责人签字：　　　　　　　　", "（学术团体公章）　　　　", "年　　月　　日"]))
+                                ["学术团体负责人签字：　　　　　　　　", "（学术团体公章）　　　　", "年　　月　　日"]),
+               line_grid=False)
 
 
 def selection_opinion(name, heading, committee):
@@ -485,19 +511,19 @@ def selection_opinion(name, heading, committee):
         [label("参加投票人数"), value("$遴选$投票人数$")],
         [label("得票情况"), value("$遴选$得票数$")],
     ], row_heights=[500, 900])
-    opinion = table([TEXT_WIDTH], [[Cell(paragraphs=opinion_cell_paragraphs(
-        f"{committee}意见：", "意见", 0, ["负责人签字：　　　　　　　　", "（公章）　　　　", "年　　月　　日"], min_lines=8))]],
-        cant_split=False)
+    opinion = opinion_box(f"{committee}意见：", "意见", 0,
+                          closing_lines(["负责人签字：　　　　　　　　", "（公章）　　　　", "年　　月　　日"]), height=7400)
+    # The serial numbers are placeholders too: only the rows that receive a member are numbered.
     members = [[label("序号"), label("姓　名"), label("职务/职称"), label("工作单位")]]
     for i in range(20):
-        members.append([value(str(i + 1), align="center"), value(f"$遴选$姓名{i}$", align="center"),
-                         value(f"$遴选$职务{i}$"), value(f"$遴选$工作单位{i}$")])
+        members.append([value(f"$遴选$序号{i}$", align="center"), value(f"$遴选$姓名{i}$", align="center"),
+                        value(f"$遴选$职务{i}$"), value(f"$遴选$工作单位{i}$")])
     member_table = table([800, 1700, 2300, TEXT_WIDTH - 4800], members, row_heights=[454] * 21, header_rows=1)
     body = (title(FORM_TITLE, size=SIZE_XIAO_ER, after=120)
             + para(run(heading, size=SIZE_SAN, font=HEADING_FONT), align="center", after=240)
             + votes + para("", after=120) + opinion
             + section_heading(f"{committee}成员名单", page_break=True) + member_table)
-    write_docx(name, body)
+    write_docx(name, body, line_grid=False)
 
 
 # --- main achievements --------------------------------------------------------------------------
@@ -519,7 +545,7 @@ def main_achievements():
         p("（1）XXXXXX", bold=True, indent=False),
         p("正文。"),
     ])
-    write_docx("提名书主要成就", body, body_size=SIZE_SI, body_line=line, exact=True)
+    write_docx("提名书主要成就", body, body_size=SIZE_SI, body_line=line, exact=True, latin_font=FONT)
 
 
 # --- candidate lists (SpreadsheetML) ------------------------------------------------------------

@@ -42,9 +42,9 @@ QMessageBox::Icon qtIcon(MessageBox::Icon icon)
     return QMessageBox::Information;
 }
 
-bool showQtBox(MessageBox::Icon icon, const QString& text, bool yesNo)
+bool showQtBox(MessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo)
 {
-    QMessageBox box(qtIcon(icon), ApplicationTitle(), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     if (yesNo) {
         box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.addButton(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
@@ -60,6 +60,11 @@ bool showQtBox(MessageBox::Icon icon, const QString& text, bool yesNo)
 void MessageBox::error(const QString& text)
 {
     show(Icon::Error, text, false);
+}
+
+void MessageBox::error(const QString& text, const QString& caption)
+{
+    show(Icon::Error, text, false, caption);
 }
 
 void MessageBox::information(const QString& text)
@@ -82,12 +87,13 @@ bool MessageBox::question(const QString& text)
     return show(Icon::Question, text, true);
 }
 
-bool MessageBox::show(Icon icon, const QString& text, bool yesNo)
+bool MessageBox::show(Icon icon, const QString& text, bool yesNo, const QString& caption)
 {
+    const QString title = caption.isEmpty() ? ApplicationTitle() : caption;
     ScriptState& state = script();
     if (!state.active)
-        return showQtBox(icon, text, yesNo);
-    state.shown.push_back({icon, ApplicationTitle(), text, yesNo});
+        return showQtBox(icon, title, text, yesNo);
+    state.shown.push_back({icon, title, text, yesNo});
     if (!yesNo || state.answers.empty())
         return false;
     const bool answer = state.answers.front();

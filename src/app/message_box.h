@@ -24,6 +24,8 @@ public:
 
     // An error: error icon, OK.
     static void error(const QString& text);
+    // An error of an operation that names itself in the caption (the prints do).
+    static void error(const QString& text, const QString& caption);
     // A completion notice: information icon, OK.
     static void information(const QString& text);
     // A hint: no icon, OK.
@@ -52,7 +54,7 @@ public:
     };
 
 private:
-    static bool show(Icon icon, const QString& text, bool yesNo);
+    static bool show(Icon icon, const QString& text, bool yesNo, const QString& caption = {});
 };
 
 } // namespace app

@@ -7,6 +7,8 @@
 #include "candidates/ui/page_candedit.h"
 #include "candidates/ui/page_candlist.h"
 #include "data/ui/page_setup.h"
+#include "printing/ui/page_printlist.h"
+#include "printing/ui/page_printone.h"
 
 namespace app {
 
@@ -50,8 +52,8 @@ void RegisterPages()
     RegisterPage("委员会分组", "提名管理", "委员会分组", placeholder("TPageCommChoose"), 9, kSelecting, 0);
     RegisterPage("提名意见", "提名管理", "提名意见", placeholder("TPageChooseSugg"), 10, kSelecting, 0);
 
-    RegisterPage("打印候选人名单", "打印功能", "打印候选人名单", placeholder("TPagePrintList"), 2, kAny, 0);
-    RegisterPage("打印提名书", "打印功能", "打印提名书", placeholder("TPagePrintOne"), 11, kAny, 0);
+    RegisterPage("打印候选人名单", "打印功能", "打印候选人名单", PageClassOf<printing::TPagePrintList>(), 2, kAny, 0);
+    RegisterPage("打印提名书", "打印功能", "打印提名书", PageClassOf<printing::TPagePrintOne>(), 11, kAny, 0);
 
     RegisterPage("数据存盘", "系统功能", "数据存盘", placeholder("TPageSend"), 4, kAny, 0);
     RegisterPage("数据读取", "系统功能", "数据读取", placeholder("TPageReceive"), 5, kAny, 0);

@@ -6,6 +6,7 @@
 #include "printing/xml_util.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace printing {
 
@@ -147,7 +148,37 @@ void DocxDocument::insertTextAfterBookmark(const QString& bookmark, const QStrin
         run = anchor.parent().insert_child_after("w:r", anchor);
         copyRunProperties(run, formattingSource(run, anchor.parent()));
     }
-    wordml::writeValue(run, run.last_child(), value);
+    // Each further line becomes a paragraph of its own, like the bookmark's paragraph: a break
+    // inside one justified paragraph would stretch every line before it across the width.
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    const QStringList lines = value.split(lineBreak);
+    wordml::writeValue(run, run.last_child(), lines.front());
+    if (lines.size() == 1)
+        return;
+    pugi::xml_node container = run.parent();
+    std::vector<pugi::xml_node> rest;
+    for (pugi::xml_node node = run.next_sibling(); node; node = node.next_sibling())
+        rest.push_back(node);
+    pugi::xml_node previous = paragraph;
+    pugi::xml_node lastRun = run;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        pugi::xml_node next = previous.parent().insert_child_after("w:p", previous);
+        if (const pugi::xml_node properties = paragraph.child("w:pPr")) {
+            pugi::xml_node copy = next.append_copy(properties);
+            // A section ends with the bookmark's paragraph, a page break goes before it: neither repeats.
+            copy.remove_child("w:sectPr");
+            copy.remove_child("w:pageBreakBefore");
+        }
+        lastRun = next.append_child("w:r");
+        copyRunProperties(lastRun, run.child("w:rPr"));
+        if (!lines.at(i).isEmpty())
+            wordml::writeValue(lastRun, {}, lines.at(i));
+        previous = next;
+    }
+    // What followed the bookmark in its paragraph now ends the last line.
+    for (const pugi::xml_node& node : rest)
+        if (node.parent() == container)
+            previous.append_move(node);
 }
 
 void DocxDocument::insertDocumentAtBookmark(const QString& bookmark, const QByteArray& sourceDocx)

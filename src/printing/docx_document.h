@@ -32,7 +32,9 @@ public:
     // Many replacements in one pass over the document.
     int replaceAll(const Replacements& replacements);
 
-    // Inserts `text` right after the bookmark, in the formatting of the text before it.
+    // Inserts `text` right after the bookmark, in the formatting of the text before it. Each
+    // further line of the text becomes a paragraph of its own with the properties of the
+    // bookmark's paragraph (a break inside a justified paragraph would stretch the line before it).
     void insertTextAfterBookmark(const QString& bookmark, const QString& text);
     // Inserts the whole body of another .docx at the bookmark, with its formatting, lists and
     // pictures. Empty bytes insert nothing.

@@ -44,6 +44,16 @@ QString fieldText(db::Query& query, const QString& field)
 
 } // namespace
 
+QByteArray PrintTemplateContent(const core::CoreContext& context, const QString& name)
+{
+    const std::unique_ptr<db::Query> query
+        = openQuery(context.connection(), QStringLiteral("SELECT 内容 FROM 打印模板 WHERE 名称=:name"),
+                    {{QStringLiteral("name"), name}});
+    if (query->eof())
+        return {};
+    return query->field(0).value().toByteArray();
+}
+
 QString LoadPrintTemplate(const core::CoreContext& context, const QString& name, const QString& ext)
 {
     const std::unique_ptr<db::Query> query
@@ -182,8 +192,10 @@ PrintOutcome RunDocumentPrint(const core::CoreContext& context, const DocumentPr
     try {
         const QString baseName = candidateName + job.outputSuffix;
         MakeOutputDocName(context.folders(), baseName); // the work folder must be usable before any work is done
-        DocxDocument document
-            = OpenTemplateDocument(LoadPrintTemplate(context, job.templateName, kWordTemplateExt), job.templateName);
+        const QByteArray content = PrintTemplateContent(context, job.templateName);
+        if (content.isEmpty())
+            throw core::AppError(QStringLiteral("数据库中没有名为“%1”的打印模板").arg(job.templateName));
+        DocxDocument document = DocxDocument::fromBytes(content);
         if (job.fill)
             job.fill(document);
         outcome.outputPath = SaveNewOutputDocument(context.folders(), document, baseName);
@@ -237,6 +249,16 @@ ExcelReport::ExcelReport(const QString& templatePath)
 {
 }
 
+ExcelReport::ExcelReport(XlsxWorkbook workbook)
+    : m_workbook(std::move(workbook))
+{
+}
+
+ExcelReport ExcelReport::fromTemplateContent(const QByteArray& content)
+{
+    return ExcelReport(content.isEmpty() ? XlsxWorkbook::blank() : XlsxWorkbook::fromBytes(content));
+}
+
 int ExcelReport::FillSheet(db::Query& records, int startRow, int startColumn)
 {
     std::vector<QVariantList> rows;
@@ -273,6 +295,8 @@ void FormatCandidateListRows(XlsxWorkbook& workbook, int recordCount)
         return;
     const CellRange rows{firstRow, 1, firstRow + recordCount - 1, lastColumn};
     workbook.copyRowFormat(firstRow, rows);
+    // 16 pt a line: the line of 11 pt 宋体 and of the CJK face that stands in for it elsewhere.
+    workbook.fitRowHeights(rows, 16.0);
     workbook.setBorder(rows, BorderEdge::DiagonalDown, BorderLine::none());
     workbook.setBorder(rows, BorderEdge::DiagonalUp, BorderLine::none());
     const BorderLine outline{BorderLine::Continuous, BorderLine::Thick, 1};

@@ -32,6 +32,10 @@ inline const QString kHandFilled = QStringLiteral("（手工填写）");
 // in ".tmp" + `ext` and returns its path; an empty path when no template has that name.
 QString LoadPrintTemplate(const core::CoreContext& context, const QString& name, const QString& ext);
 
+// The content of the template `name` of 打印模板; empty when no template has that name. The
+// prints fill it in memory, so no temporary copy is needed.
+QByteArray PrintTemplateContent(const core::CoreContext& context, const QString& name);
+
 // Opens a copy of a Word template file; the copy is removed once it has been read, since the
 // document is filled in memory. Throws core::AppError (with the file's name) when it cannot be
 // opened; an empty path names the template as missing.
@@ -106,6 +110,8 @@ class ExcelReport
 public:
     // `templatePath` may be empty; a template copy is removed once it has been read.
     explicit ExcelReport(const QString& templatePath);
+    // A workbook based on the template's content; a blank workbook when it is empty.
+    static ExcelReport fromTemplateContent(const QByteArray& content);
 
     // Writes every record of the open query from the start cell down, its columns from left to
     // right in statement order, without headings. Returns the number of records.
@@ -118,12 +124,15 @@ public:
     const QString& fileName() const { return m_fileName; }
 
 private:
+    explicit ExcelReport(XlsxWorkbook workbook);
+
     XlsxWorkbook m_workbook;
     QString m_fileName;
 };
 
-// The look of the candidate rows A5:F(N + 4): the format of row 5 on every row, a thick black
-// outline, thin black inside lines when there is more than one row, no diagonals, A1 selected.
+// The look of the candidate rows A5:F(N + 4): the format of row 5 on every row, rows as high as
+// their wrapped texts, a thick black outline, thin black inside lines when there is more than one
+// row, no diagonals, A1 selected.
 void FormatCandidateListRows(XlsxWorkbook& workbook, int recordCount);
 
 } // namespace printing

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
 namespace printing {
@@ -580,6 +581,49 @@ void XlsxWorkbook::selectCell(int row, int column)
     const QByteArray reference = cellReference(row, column).toUtf8();
     selection.append_attribute("activeCell") = reference.constData();
     selection.append_attribute("sqref") = reference.constData();
+}
+
+namespace {
+
+// Width of a text in column-width units: a wide (East Asian) character counts two.
+double textWidth(const QString& text)
+{
+    double width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x1100 && !c.isLowSurrogate() ? 2.0 : c.isLowSurrogate() ? 0.0 : 1.0;
+    return width;
+}
+
+} // namespace
+
+void XlsxWorkbook::fitRowHeights(const CellRange& rows, double lineHeight)
+{
+    std::map<int, double> widths;
+    for (pugi::xml_node col : m_sheet->document_element().child("cols").children("col")) {
+        const int first = col.attribute("min").as_int();
+        const int last = col.attribute("max").as_int();
+        for (int column = std::max(first, rows.firstColumn); column <= std::min(last, rows.lastColumn); ++column)
+            widths[column] = col.attribute("width").as_double();
+    }
+    constexpr double defaultWidth = 8.43;
+    constexpr double padding = 2.0; // the cell's margins and indent
+    for (int row = rows.firstRow; row <= rows.lastRow; ++row) {
+        int lines = 1;
+        for (int column = rows.firstColumn; column <= rows.lastColumn; ++column) {
+            const QVariant value = cellValue(row, column);
+            if (value.typeId() != QMetaType::QString)
+                continue;
+            const auto found = widths.find(column);
+            const double room = std::max(1.0, (found == widths.end() ? defaultWidth : found->second) - padding);
+            for (const QString& paragraph : value.toString().split(QLatin1Char('\n')))
+                lines = std::max(lines, static_cast<int>(std::ceil(textWidth(paragraph) / room)));
+        }
+        if (lines < 2)
+            continue;
+        pugi::xml_node element = rowNode(row, true);
+        xml::setAttribute(element, "ht", QString::number(lines * lineHeight, 'f', 2));
+        xml::setAttribute(element, "customHeight", QStringLiteral("1"));
+    }
 }
 
 QVariant XlsxWorkbook::cellValue(int row, int column) const

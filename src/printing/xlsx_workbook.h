@@ -77,6 +77,11 @@ public:
     // Sets one border of the block, as Range.Borders(edge) does in Excel.
     void setBorder(const CellRange& range, BorderEdge edge, const BorderLine& line);
     void selectCell(int row, int column);
+    // Gives every row of the block with more than one line of text in a cell the height of its
+    // lines (`lineHeight` points each): the lines a cell needs are estimated from its column's
+    // width, a wide character counting as two of the width's units. Spreadsheet programs that do
+    // not measure rows when they open a file would otherwise draw wrapped lines over each other.
+    void fitRowHeights(const CellRange& rows, double lineHeight);
 
     // Reading back (checks and tests).
     QVariant cellValue(int row, int column) const;

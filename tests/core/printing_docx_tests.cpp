@@ -162,7 +162,11 @@ TEST(DocxBookmarks, InsertsTextRightAfterTheBookmarkInTheFormattingBeforeIt)
     EXPECT_TRUE(saved.hasBookmark(QStringLiteral("意见")));
     const pugi::xml_node inserted = saved.body().select_node("//w:bookmarkEnd/following-sibling::w:r[1]").node();
     EXPECT_TRUE(inserted.child("w:rPr").child("w:b"));
-    EXPECT_TRUE(inserted.child("w:br"));
+    // The second line is a paragraph of its own in the same formatting, not a break.
+    EXPECT_FALSE(saved.body().select_node("//w:br"));
+    const pugi::xml_node second = inserted.parent().next_sibling("w:p");
+    EXPECT_EQ(QString::fromUtf8(second.child("w:r").child("w:t").text().get()), QStringLiteral("第二行"));
+    EXPECT_TRUE(second.child("w:r").child("w:rPr").child("w:b"));
 }
 
 TEST(DocxBookmarks, MissingBookmarkThrowsNamingIt)

@@ -70,7 +70,7 @@ QStringList personalInformationPlaceholders()
 QStringList selectionPlaceholders()
 {
     return singles(QStringLiteral("遴选"), {"投票人数", "得票数"})
-        + rowSet(QStringLiteral("遴选"), 20, {"姓名", "职务", "工作单位"});
+        + rowSet(QStringLiteral("遴选"), 20, {"序号", "姓名", "职务", "工作单位"});
 }
 
 QStringList academicianSlots()
@@ -158,7 +158,7 @@ TEST_P(WordTemplateTest, HoldsExactlyThePlaceholdersAndBookmarksItsPrintFills)
     EXPECT_EQ(bookmarks, expectedBookmarks);
 }
 
-TEST_P(WordTemplateTest, IsAnA4DocumentInSongti)
+TEST_P(WordTemplateTest, IsAnA4DocumentInSongtiWithAMetricLatinFace)
 {
     const DocxDocument document = wordTemplate(GetParam().name);
     const pugi::xml_node pageSize = document.body().child("w:sectPr").child("w:pgSz");
@@ -168,7 +168,36 @@ TEST_P(WordTemplateTest, IsAnA4DocumentInSongti)
     printing_fixtures::loadPart(styles, document.package(), QStringLiteral("word/styles.xml"));
     const pugi::xml_node fonts = styles.select_node("//w:docDefaults//w:rFonts").node();
     EXPECT_EQ(QString::fromUtf8(fonts.attribute("w:eastAsia").value()), QStringLiteral("宋体"));
-    EXPECT_EQ(QString::fromUtf8(fonts.attribute("w:ascii").value()), QStringLiteral("宋体"));
+    // Latin text in a face whose metrics LibreOffice can match; the achievements document is all
+    // 宋体, as its format pass leaves it.
+    const QString latin = GetParam().name == QStringLiteral("提名书主要成就") ? QStringLiteral("宋体")
+                                                                              : QStringLiteral("Times New Roman");
+    EXPECT_EQ(QString::fromUtf8(fonts.attribute("w:ascii").value()), latin);
+    EXPECT_EQ(QString::fromUtf8(fonts.attribute("w:hAnsi").value()), latin);
+    for (const pugi::xpath_node& runFonts : document.body().select_nodes("//w:rFonts"))
+        EXPECT_EQ(QString::fromUtf8(runFonts.node().attribute("w:ascii").value()), latin);
+
+    // LibreOffice reads only the indent in twips.
+    for (const pugi::xpath_node& indent : document.body().select_nodes("//w:ind[@w:firstLineChars]"))
+        EXPECT_TRUE(indent.node().attribute("w:firstLine")) << GetParam().name.toStdString();
+}
+
+TEST_P(WordTemplateTest, OpinionParagraphsHaveExactLinesAndNothingFixedAfterThem)
+{
+    const DocxDocument document = wordTemplate(GetParam().name);
+    for (const QString& name : GetParam().bookmarks) {
+        if (name == QStringLiteral("主要成就"))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const pugi::xml_node paragraph
+            = wordml::ancestorOrSelf(wordml::findBookmarkStart(document.body(), name), "w:p");
+        ASSERT_TRUE(paragraph);
+        const pugi::xml_node properties = paragraph.child("w:pPr");
+        EXPECT_STREQ(properties.child("w:spacing").attribute("w:lineRule").value(), "exact");
+        EXPECT_FALSE(properties.child("w:keepNext"));
+        // Nothing after the opinion in its cell: it grows into its row instead of pushing blank lines.
+        EXPECT_FALSE(paragraph.next_sibling("w:p"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, WordTemplateTest, ::testing::ValuesIn(wordTemplates()),
