@@ -8,6 +8,7 @@ packages=(
     libsqlcipher-dev libpugixml-dev libzip-dev libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk fonts-liberation
+    libreofficekit-dev libreoffice-writer
 )
 
 missing=()
