@@ -1,0 +1,37 @@
+#pragma once
+
+#include "printing/docx_document.h"
+#include "printing/page_counter.h"
+#include "printing/wordml.h"
+
+#include <atomic>
+
+namespace testing_support {
+
+// Lays a document out as so many paragraphs a page (every paragraph one line, the way the
+// achievement template's lines are measured), without a word processor.
+class FakePageCounter : public printing::PageCounter
+{
+public:
+    explicit FakePageCounter(int linesPerPage = 22)
+        : m_linesPerPage(linesPerPage)
+    {
+    }
+
+    int countPages(const QString& docxPath) override
+    {
+        ++counts;
+        const printing::DocxDocument document = printing::DocxDocument::open(docxPath);
+        int paragraphs = 0;
+        for (pugi::xml_node node : document.body().children())
+            paragraphs += printing::wordml::is(node, "w:p") ? 1 : 0;
+        return qMax(1, (paragraphs + m_linesPerPage - 1) / m_linesPerPage);
+    }
+
+    std::atomic<int> counts{0};
+
+private:
+    int m_linesPerPage;
+};
+
+} // namespace testing_support
