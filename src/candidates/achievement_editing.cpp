@@ -135,8 +135,10 @@ void AchievementEditing::start(const QByteArray& stored)
         if (const QString reason = m_services.unavailableReason(); !reason.isEmpty())
             throw core::AppError(reason);
     }
-    AchievementDocument document = stored.isEmpty() ? AchievementDocument::fromDocx(templateDocument())
-                                                    : AchievementDocument::fromStored(stored, m_services.convertLegacy);
+    // A document whose check could not be finished last time is taken up again.
+    const QByteArray& source = m_unsaved.isEmpty() ? stored : m_unsaved;
+    AchievementDocument document = source.isEmpty() ? AchievementDocument::fromDocx(templateDocument())
+                                                    : AchievementDocument::fromStored(source, m_services.convertLegacy);
     document.normalise();
     openWorkingFolder(document.bytes());
     m_session = m_services.makeSession();
@@ -150,6 +152,7 @@ void AchievementEditing::start(const QByteArray& stored)
         end();
         throw;
     }
+    m_unsaved.clear();
     setState(State::Editing);
     m_fileChanged = true;
     refreshStatistics();
@@ -211,8 +214,11 @@ void AchievementEditing::onDocumentLeft()
     QByteArray edited;
     try {
         edited = readFile(documentPath());
+        AchievementDocument::fromDocx(edited);
     } catch (const core::Error& error) {
-        onChecked({{}, error.message()});
+        end();
+        Q_EMIT editingFailed(
+            QStringLiteral("无法读取编辑后的“主要成就和贡献”文档（%1），已保存的文档没有改变。").arg(error.message()));
         return;
     }
     ++m_generation; // statistics counted before this point no longer apply
@@ -224,18 +230,25 @@ void AchievementEditing::onDocumentLeft()
         } catch (const core::Error& error) {
             outcome.error = error.message();
         }
-        QMetaObject::invokeMethod(this, [this, outcome] { onChecked(outcome); });
+        QMetaObject::invokeMethod(this, [this, outcome, edited] {
+            if (outcome.error.isEmpty())
+                onChecked(outcome);
+            else
+                onCountFailed(outcome.error, edited);
+        });
     });
+}
+
+// The document is sound but could not be measured: it is kept for the next start, not lost.
+void AchievementEditing::onCountFailed(const QString& message, const QByteArray& edited)
+{
+    end();
+    m_unsaved = edited;
+    Q_EMIT editingFailed(QStringLiteral("%1\n文档尚未保存；再次单击编辑按钮可继续编辑刚才的文档。").arg(message));
 }
 
 void AchievementEditing::onChecked(const CheckOutcome& outcome)
 {
-    if (!outcome.error.isEmpty()) {
-        end();
-        Q_EMIT editingFailed(
-            QStringLiteral("无法读取编辑后的“主要成就和贡献”文档（%1），已保存的文档没有改变。").arg(outcome.error));
-        return;
-    }
     const AchievementCheck& check = outcome.check;
     if (!check.withinLimits()) {
         try {

@@ -45,7 +45,8 @@ AchievementServices DesktopAchievementServices(const printing::LibreOfficeSetup&
 // (limitsExceeded); within the limits it is padded to exactly 4 pages and handed over
 // (documentReturned) and the working folder is removed. A file that is missing or no Word
 // document, or a word processor that fails, ends the edit with editingFailed: nothing is handed
-// over. Counting never blocks the caller's thread.
+// over. When the pages cannot be counted the edit ends too, and the next start takes up the
+// edited document instead of the stored one. Counting never blocks the caller's thread.
 class AchievementEditing : public QObject
 {
     Q_OBJECT
@@ -85,6 +86,7 @@ private:
     void onDocumentLeft();
     void onSessionFailed(const QString& message);
     void onChecked(const CheckOutcome& outcome);
+    void onCountFailed(const QString& message, const QByteArray& edited);
     void end();
     void setState(State state);
 
@@ -93,6 +95,7 @@ private:
     State m_state = State::Idle;
     QString m_folder;
     std::unique_ptr<printing::EditingSession> m_session;
+    QByteArray m_unsaved;
     bool m_fileChanged = false;
     bool m_counting = false;
     int m_generation = 0;

@@ -14,9 +14,16 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
+void ScriptedEditingSession::record(const QString& call)
+{
+    m_calls << call;
+    if (m_log)
+        *m_log << call;
+}
+
 void ScriptedEditingSession::start(const QString& documentPath)
 {
-    m_calls << QStringLiteral("start");
+    record(QStringLiteral("start"));
     m_path = documentPath;
     m_opened = readAll(documentPath);
     m_open = true;
@@ -24,14 +31,14 @@ void ScriptedEditingSession::start(const QString& documentPath)
 
 void ScriptedEditingSession::reopen()
 {
-    m_calls << QStringLiteral("reopen");
+    record(QStringLiteral("reopen"));
     m_opened = readAll(m_path);
     m_open = true;
 }
 
 void ScriptedEditingSession::finish()
 {
-    m_calls << QStringLiteral("finish");
+    record(QStringLiteral("finish"));
     m_open = false;
 }
 

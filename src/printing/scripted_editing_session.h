@@ -20,8 +20,10 @@ public:
     void finish() override;
     bool isDocumentOpen() const override { return m_open; }
 
-    // What the program asked: "start", "reopen", "finish", in order.
+    // What the program asked: "start", "reopen", "finish", in order. A test that outlives the
+    // session (the program deletes it once the edit ends) gives it a log of its own.
     const QStringList& calls() const { return m_calls; }
+    void setCallLog(QStringList* log) { m_log = log; }
     const QString& documentPath() const { return m_path; }
     // The file as it was when the word processor was last started or reopened on it.
     const QByteArray& openedBytes() const { return m_opened; }
@@ -35,7 +37,10 @@ public:
     void failsToStart(const QString& message);
 
 private:
+    void record(const QString& call);
+
     QStringList m_calls;
+    QStringList* m_log = nullptr;
     QString m_path;
     QByteArray m_opened;
     bool m_open = false;

@@ -168,9 +168,11 @@ protected:
         m_services.makeSession = [this] {
             auto session = std::make_unique<printing::ScriptedEditingSession>();
             m_session = session.get();
+            m_calls.clear();
+            session->setCallLog(&m_calls);
             return session;
         };
-        m_services.makePageCounter = [] { return std::make_unique<FakePageCounter>(); };
+        m_services.makePageCounter = [this] { return std::make_unique<FakePageCounter>(22, &m_countFails); };
         m_editing = std::make_unique<AchievementEditing>(m_data.context(), m_services);
         QObject::connect(m_editing.get(), &AchievementEditing::documentReturned,
                          [this](const QByteArray& bytes) { m_returned = bytes; });
@@ -196,8 +198,10 @@ protected:
     QTemporaryDir m_temp;
     printing::ScriptedPresenter m_presenter;
     AchievementServices m_services;
-    printing::ScriptedEditingSession* m_session = nullptr;
+    printing::ScriptedEditingSession* m_session = nullptr; // valid until the edit has ended
+    QStringList m_calls;
     std::unique_ptr<AchievementEditing> m_editing;
+    std::atomic<bool> m_countFails{false};
     QByteArray m_returned;
     QStringList m_refusals;
     QStringList m_failures;
@@ -222,7 +226,7 @@ TEST_F(AchievementEditingTest, ANewDocumentStartsFromTheTemplateAndReturnsPadded
     m_session->userCloses();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(paragraphCount(m_returned), 88);
-    EXPECT_EQ(m_session->calls(), QStringList({"start", "finish"}));
+    EXPECT_EQ(m_calls, QStringList({"start", "finish"}));
     EXPECT_TRUE(m_refusals.isEmpty());
     EXPECT_TRUE(m_failures.isEmpty());
     EXPECT_FALSE(file.absoluteDir().exists()) << "working files deleted";
@@ -236,7 +240,7 @@ TEST_F(AchievementEditingTest, OverTheLimitsTheSameFileIsOpenedAgainAndNothingIs
     m_session->userQuits();
     ASSERT_TRUE(waitFor([this] { return !m_refusals.isEmpty(); }));
     EXPECT_EQ(m_refusals, QStringList({"5/200"}));
-    EXPECT_EQ(m_session->calls(), QStringList({"start", "reopen"}));
+    EXPECT_EQ(m_calls, QStringList({"start", "reopen"}));
     EXPECT_EQ(m_session->documentPath(), path);
     EXPECT_EQ(paragraphCount(m_session->openedBytes()), 100) << "opened again normalised";
     EXPECT_TRUE(m_returned.isEmpty());
@@ -275,6 +279,24 @@ TEST_F(AchievementEditingTest, JunkMissingFilesAndCrashesEndTheEditWithoutReturn
     EXPECT_TRUE(m_failures[0].contains(QStringLiteral("已保存的文档没有改变"))) << m_failures[0].toStdString();
     EXPECT_EQ(m_failures[3], QStringLiteral("无法启动文字处理程序"));
     EXPECT_EQ(leftInTemp().filter(QStringLiteral("qz-achievements")), QStringList());
+}
+
+TEST_F(AchievementEditingTest, ADocumentThatCannotBeCountedIsTakenUpAgainNotLost)
+{
+    m_editing->start(makeDocx(textParagraphs(10)));
+    m_countFails = true;
+    m_session->userSaves(makeDocx(textParagraphs(12, QStringLiteral("新写的"))));
+    m_session->userQuits();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(m_failures.size(), 1);
+    EXPECT_TRUE(m_failures[0].startsWith(QStringLiteral("无法统计文档页数"))) << m_failures[0].toStdString();
+    EXPECT_TRUE(m_returned.isEmpty());
+
+    m_countFails = false;
+    m_editing->start(makeDocx(textParagraphs(10)));
+    EXPECT_EQ(paragraphCount(m_session->openedBytes()), 12) << "the edited text, not the stored one";
+    EXPECT_TRUE(
+        printing::DocxDocument::fromBytes(m_session->openedBytes()).plainText().startsWith(QStringLiteral("新写的")));
 }
 
 TEST_F(AchievementEditingTest, NothingStartsWithoutTheTemplateOrTheWordProcessor)
