@@ -20,12 +20,17 @@ namespace {
 
 const QString kDocumentColumn = QStringLiteral("主要成就文档");
 
-TTabWord::ServicesFactory& servicesFactory()
+TTabWord::ServicesFactory desktopServices()
 {
-    static TTabWord::ServicesFactory factory = [](const core::CoreContext& context) {
+    return [](const core::CoreContext& context) {
         return DesktopAchievementServices(printing::LibreOfficeSetup::find(QCoreApplication::applicationDirPath()),
                                           context.folders().tempFolder());
     };
+}
+
+TTabWord::ServicesFactory& servicesFactory()
+{
+    static TTabWord::ServicesFactory factory = desktopServices();
     return factory;
 }
 
@@ -48,7 +53,7 @@ void bringToFront(QWidget* window)
 
 void TTabWord::SetServicesFactory(ServicesFactory factory)
 {
-    servicesFactory() = std::move(factory);
+    servicesFactory() = factory ? std::move(factory) : desktopServices();
 }
 
 TTabWord::TTabWord(QWidget* owner, const QVector<db::TableCopy*>& dataSets)

@@ -36,7 +36,7 @@ public:
     QString DocFile() const;
 
     // How new tabs reach the word processor and the page counter: LibreOffice on the desktop
-    // unless replaced (tests play the word processor).
+    // unless replaced (tests play the word processor); an empty factory restores the desktop's.
     using ServicesFactory = std::function<AchievementServices(const core::CoreContext&)>;
     static void SetServicesFactory(ServicesFactory factory);
 
