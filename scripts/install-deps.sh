@@ -8,8 +8,9 @@ packages=(
     libssl-dev libpugixml-dev libzip-dev libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk fonts-liberation
-    # Converting stored legacy documents and prints (PDF); the conversion tests run on them.
-    libreoffice-writer libreoffice-calc
+    # Converting stored legacy documents and prints (PDF); the conversion tests run on them. Writer
+    # edits the achievements document; its page counter is built on the LibreOfficeKit headers.
+    libreoffice-writer libreoffice-calc libreofficekit-dev
 )
 
 missing=()

@@ -58,7 +58,7 @@ QString LibreOfficeConverter::ProgramFontConfigFile()
 {
     if (!QCoreApplication::instance())
         return {};
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts.conf");
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/fontconfig/fonts.conf");
     return QFileInfo::exists(path) ? path : QString();
 }
 

@@ -111,4 +111,59 @@ pugi::xml_node writeValue(pugi::xml_node run, pugi::xml_node after, const QStrin
     return after;
 }
 
+// clang-format off
+const ChildOrder kParagraphPropertiesOrder = {
+    "w:pStyle", "w:keepNext", "w:keepLines", "w:pageBreakBefore", "w:framePr", "w:widowControl", "w:numPr",
+    "w:suppressLineNumbers", "w:pBdr", "w:shd", "w:tabs", "w:suppressAutoHyphens", "w:kinsoku", "w:wordWrap",
+    "w:overflowPunct", "w:topLinePunct", "w:autoSpaceDE", "w:autoSpaceDN", "w:bidi", "w:adjustRightInd",
+    "w:snapToGrid", "w:spacing", "w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
+    "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr",
+    "w:sectPr", "w:pPrChange"
+};
+
+const ChildOrder kRunPropertiesOrder = {
+    "w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps",
+    "w:smallCaps", "w:strike", "w:dstrike", "w:outline", "w:shadow", "w:emboss", "w:imprint", "w:noProof",
+    "w:snapToGrid", "w:vanish", "w:webHidden", "w:color", "w:spacing", "w:w", "w:kern", "w:position", "w:sz",
+    "w:szCs", "w:highlight", "w:u", "w:effect", "w:bdr", "w:shd", "w:fitText", "w:vertAlign", "w:rtl", "w:cs",
+    "w:em", "w:lang", "w:eastAsianLayout", "w:specVanish", "w:oMath", "w:rPrChange"
+};
+// clang-format on
+
+namespace {
+
+int positionIn(const ChildOrder& order, const char* name)
+{
+    int position = 0;
+    for (const char* entry : order) {
+        if (std::strcmp(entry, name) == 0)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+} // namespace
+
+pugi::xml_node childInOrder(pugi::xml_node parent, const char* name, const ChildOrder& order)
+{
+    if (pugi::xml_node existing = parent.child(name))
+        return existing;
+    const int wanted = positionIn(order, name);
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (positionIn(order, child.name()) > wanted)
+            return parent.insert_child_before(name, child);
+    }
+    return parent.append_child(name);
+}
+
+pugi::xml_node firstChild(pugi::xml_node parent, const char* name)
+{
+    if (pugi::xml_node existing = parent.child(name))
+        return existing;
+    return parent.prepend_child(name);
+}
+
 } // namespace printing::wordml

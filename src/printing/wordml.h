@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 // Small helpers over WordprocessingML nodes shared by the document classes.
 namespace printing::wordml {
@@ -34,5 +35,20 @@ pugi::xml_node writeValue(pugi::xml_node run, pugi::xml_node after, const QStrin
 
 // Sets the text of a w:t, keeping leading and trailing spaces.
 void setRunText(pugi::xml_node textNode, const QString& text);
+
+// The order the schema gives the children of a property element; Word refuses a document whose
+// properties stand in another order.
+using ChildOrder = std::initializer_list<const char*>;
+// w:pPr (and the paragraph part of w:pPrDefault).
+extern const ChildOrder kParagraphPropertiesOrder;
+// w:rPr of a run, of a paragraph mark (which starts with its revision marks) and of w:rPrDefault.
+extern const ChildOrder kRunPropertiesOrder;
+
+// The child `name` of `parent`, added where `order` puts it when it is missing: before the first
+// child that comes after it in `order`. Children the order does not name are stepped over.
+pugi::xml_node childInOrder(pugi::xml_node parent, const char* name, const ChildOrder& order);
+// The properties element (w:pPr of a paragraph, w:rPr of a run), added as the first child when
+// missing.
+pugi::xml_node firstChild(pugi::xml_node parent, const char* name);
 
 } // namespace printing::wordml

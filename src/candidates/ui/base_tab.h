@@ -35,6 +35,9 @@ public:
     virtual bool ValueModified() const;
     // Called when the tab's sheet becomes the active one.
     virtual void TabActived() { }
+    // May the editor page close now? A tab whose work is still going on outside the program says
+    // why and refuses.
+    virtual bool CloseQuery() { return true; }
 
     // Writes every editor's pending input into its column / shows the columns again.
     void CommitEditors();

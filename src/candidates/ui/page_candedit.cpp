@@ -5,6 +5,7 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_dossier.h"
 #include "candidates/ui/base_tab.h"
+#include "candidates/ui/tab_word.h"
 #include "data/global_data.h"
 #include "db/table_copy.h"
 #include "widgets/field_binding.h"
@@ -73,7 +74,9 @@ QVector<TabFactory> tabFactories()
         pending("TTabExperience", "主要经历"),
         pending("TTabPartTimeJob", "主要兼职"),
         pending("TTabSocietyJob", "社会职务"),
-        pending("TTabWord", "主要成就"),
+        [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy&) {
+            return new TTabWord(owner, dataSets);
+        },
         pending("TTabPrize", "科技奖项"),
         pending("TTabPatent", "发明专利"),
         pending("TTabPaper", "论文专著"),
@@ -220,6 +223,10 @@ void TPageCandEdit::ActionCancelExecute()
 
 bool TPageCandEdit::CloseQuery()
 {
+    for (TBaseTab* tab : m_tabs) {
+        if (!tab->CloseQuery())
+            return false;
+    }
     if (!ActionSaveUpdate())
         return true;
     return app::MessageBox::warning(QStringLiteral("候选人信息尚未保存，要继续吗？"));
