@@ -1,9 +1,7 @@
 #include "app/application.h"
 
 #include "app/message_box.h"
-#include "core/error.h"
-
-#include <exception>
+#include "widgets/error_handler.h"
 
 namespace app {
 
@@ -14,15 +12,7 @@ QString ApplicationTitle()
 
 QString CurrentExceptionText()
 {
-    try {
-        throw;
-    } catch (const core::Error& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
+    return widgets::currentExceptionText();
 }
 
 void ReportCurrentException()
@@ -33,6 +23,12 @@ void ReportCurrentException()
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    widgets::setErrorHandler(ReportCurrentException);
+}
+
+TApplication::~TApplication()
+{
+    widgets::setErrorHandler({});
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

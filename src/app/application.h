@@ -16,14 +16,16 @@ void ReportCurrentException();
 // The text of the exception being handled: the message of our own errors, what() otherwise.
 QString CurrentExceptionText();
 
-// The program's application object. Every event is delivered through the general error handler:
-// an exception that escapes an event handler is shown in an error message box and the operation
-// it came from ends there; the program keeps running.
+// The program's application object. It makes ReportCurrentException the error handler of every
+// guarded slot and event handler (widgets/error_handler.h), and delivers every event through it as
+// the last resort: an exception that still escapes an event handler is shown in an error message
+// box and the operation it came from ends there; the program keeps running.
 class TApplication : public QApplication
 {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
