@@ -34,6 +34,224 @@ namespace {
 
 using testing_support::typeText;
 
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const auto& shown : app::MessageBox::shown())
+        texts << shown.text;
+    return texts;
+}
+
+// Errors go to the application's general handler, as in the program; message boxes are scripted.
+class GeneralHandlerScope
+{
+public:
+    GeneralHandlerScope()
+        : m_previous(widgets::setErrorHandler(app::ReportCurrentException))
+    {
+        app::MessageBox::startScript();
+    }
+    ~GeneralHandlerScope()
+    {
+        app::MessageBox::stopScript();
+        widgets::setErrorHandler(m_previous);
+    }
+    GeneralHandlerScope(const GeneralHandlerScope&) = delete;
+    GeneralHandlerScope& operator=(const GeneralHandlerScope&) = delete;
+
+private:
+    widgets::ErrorHandler m_previous;
+};
+
+// A table copy of a small table and a shown, active window to put editors in.
+class BindingSafetyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const db::ConnectionInfo info{m_dir.filePath(QStringLiteral("s.mdb")), QStringLiteral("pw")};
+        db::Connection::createDatabase(info);
+        connection = std::make_unique<db::Connection>(info);
+        connection->executeScript(QStringLiteral("CREATE TABLE 人 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 姓名 TEXT(8), "
+                                                 "简介 TEXT, 民族ID INTEGER, 生日 DATETEXT);"
+                                                 "INSERT INTO 人 (姓名, 简介, 民族ID) VALUES ('张三', '简介', 1);"));
+        copy = openCopy(QStringLiteral("SELECT * FROM 人"));
+        window = std::make_unique<QWidget>();
+        new QVBoxLayout(window.get());
+        window->resize(300, 200);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    std::unique_ptr<db::TableCopy> openCopy(const QString& sql)
+    {
+        auto table = std::make_unique<db::TableCopy>(connection.get(), QStringLiteral("人"));
+        table->setLoadSql({sql});
+        table->open();
+        return table;
+    }
+
+    template<class TEditor> TEditor* addEditor()
+    {
+        auto* editor = new TEditor(window.get());
+        window->layout()->addWidget(editor);
+        return editor;
+    }
+
+    static void focus(QWidget* editor)
+    {
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Connection> connection;
+    std::unique_ptr<db::TableCopy> copy;
+    std::unique_ptr<QWidget> window;
+};
+
+// A focused editor commits when it loses the focus, and it loses it while it is destroyed.
+
+TEST_F(BindingSafetyTest, AFocusedEditorDestroyedAfterItsCopyTouchesNothing)
+{
+    auto* memo = addEditor<QPlainTextEdit>();
+    new widgets::PlainTextBinding(copy.get(), QStringLiteral("简介"), memo);
+    auto* name = addEditor<QLineEdit>();
+    auto* nameBinding = new widgets::LineEditBinding(copy.get(), QStringLiteral("姓名"), name);
+    focus(memo);
+    typeText(memo, QStringLiteral("新"));
+    typeText(name, QStringLiteral("丰"));
+
+    copy.reset(); // as a page whose copies go before its widgets
+    EXPECT_EQ(nameBinding->copy(), nullptr);
+    nameBinding->commit();
+    window.reset(); // the memo loses its focus while it is destroyed
+}
+
+TEST_F(BindingSafetyTest, AnEditorBeingDestroyedWritesNothingIntoALiveCopy)
+{
+    auto* memo = addEditor<QPlainTextEdit>();
+    new widgets::PlainTextBinding(copy.get(), QStringLiteral("简介"), memo);
+    focus(memo);
+    typeText(memo, QStringLiteral("新"));
+
+    delete memo;
+    EXPECT_FALSE(copy->isEditing()) << "what a dying editor holds is not the user's choice";
+    EXPECT_EQ(copy->text(QStringLiteral("简介")), QStringLiteral("简介"));
+}
+
+TEST_F(BindingSafetyTest, TheGridBindingOutlivesItsModel)
+{
+    auto* view = addEditor<QTableView>();
+    auto* model = new widgets::RowSourceModel(copy.get(), {{QStringLiteral("姓名")}});
+    auto* binding = new widgets::GridBinding(view, model);
+    delete model;
+    binding->applyColumnWidths();
+    view->setFont(QFont(QStringLiteral("Sans"), 20));
+    copy->append();
+}
+
+// What a binding's write throws while Qt delivers a signal or an event goes to the general handler;
+// the input stays in the editor as the user's, so that saving cannot pass it over.
+TEST_F(BindingSafetyTest, ARefusedWriteIsShownByTheGeneralHandlerAndKeepsTheInput)
+{
+    GeneralHandlerScope handler;
+    const QString noRow = QStringLiteral("没有可以编辑的记录");
+    struct Case
+    {
+        const char* name;
+        std::function<widgets::FieldBinding*(db::TableCopy*)> act;
+    };
+    const Case cases[] = {
+        {"text box left",
+         [this](db::TableCopy* empty) {
+             auto* edit = addEditor<QLineEdit>();
+             auto* binding = new widgets::LineEditBinding(empty, QStringLiteral("姓名"), edit);
+             focus(edit);
+             typeText(edit, QStringLiteral("李四"));
+             QTest::keyClick(edit, Qt::Key_Return);
+             return binding;
+         }},
+        {"memo left",
+         [this](db::TableCopy* empty) {
+             auto* memo = addEditor<QPlainTextEdit>();
+             auto* other = addEditor<QLineEdit>();
+             auto* binding = new widgets::PlainTextBinding(empty, QStringLiteral("简介"), memo);
+             focus(memo);
+             typeText(memo, QStringLiteral("新"));
+             focus(other);
+             return binding;
+         }},
+        {"lookup chosen",
+         [this](db::TableCopy* empty) {
+             auto* combo = addEditor<QComboBox>();
+             combo->addItem(QStringLiteral("汉族"), 1);
+             combo->addItem(QStringLiteral("回族"), 3);
+             auto* binding = new widgets::LookupBinding(empty, QStringLiteral("民族ID"), combo);
+             focus(combo);
+             QTest::keyClick(combo, Qt::Key_Down); // a choice with the keyboard is activated at once
+             return binding;
+         }},
+        {"date typed",
+         [this](db::TableCopy* empty) {
+             auto* date = addEditor<widgets::NullableDateEdit>();
+             auto* binding = new widgets::DateBinding(empty, QStringLiteral("生日"), date);
+             focus(date->lineEdit());
+             typeText(date->lineEdit(), QStringLiteral("1960-05-04"));
+             QTest::keyClick(date->lineEdit(), Qt::Key_Return);
+             return binding;
+         }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        app::MessageBox::clearShown();
+        const auto empty = openCopy(QStringLiteral("SELECT * FROM 人 WHERE ID < 0"));
+        widgets::FieldBinding* binding = testCase.act(empty.get());
+        EXPECT_EQ(shownTexts(), QStringList({noRow}));
+        EXPECT_EQ(app::MessageBox::shown().value(0).icon, app::MessageBox::Icon::Error);
+        EXPECT_TRUE(binding->isUserModified());
+        EXPECT_THROW(binding->commit(), db::DbError) << "a direct commit throws to its caller";
+        delete binding->editor();
+    }
+}
+
+TEST_F(BindingSafetyTest, AGridShowsWhatItCannotReadEmptyAndReportsItOnceAfterwards)
+{
+    GeneralHandlerScope handler;
+    db::Query query(connection.get());
+    query.setSql(QStringLiteral("SELECT ID, 民族ID FROM 人"));
+    query.addLookupField(QStringLiteral("民族"), QStringLiteral("民族ID"),
+                         [](const QVariant&) -> QVariant { throw db::DbError(QStringLiteral("字典不可读")); });
+    query.open();
+    auto* view = addEditor<QTableView>();
+    auto* model = new widgets::RowSourceModel(&query, {{QStringLiteral("ID")}, {QStringLiteral("民族")}}, view);
+    view->setModel(model);
+
+    EXPECT_FALSE(model->data(model->index(0, 1)).isValid());
+    model->data(model->index(0, 1));
+    EXPECT_TRUE(app::MessageBox::shown().isEmpty()) << "not while the view is painting";
+    QTRY_COMPARE(shownTexts(), QStringList({"字典不可读"}));
+    QTest::qWait(20);
+    EXPECT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("1"));
+}
+
+TEST_F(BindingSafetyTest, AGridWithoutItsOwnErrorHandlingShowsARefusedMove)
+{
+    GeneralHandlerScope handler;
+    connection->execute(QStringLiteral("INSERT INTO 人 (姓名) VALUES ('李四')"));
+    copy->refresh();
+    copy->setRequiredColumns({QStringLiteral("姓名")});
+    auto* view = addEditor<QTableView>();
+    auto* model = new widgets::RowSourceModel(copy.get(), {{QStringLiteral("姓名")}}, view);
+    new widgets::GridBinding(view, model);
+    copy->setValue(QStringLiteral("姓名"), QVariant());
+    view->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(shownTexts(), QStringList({"Field '姓名' must have a value"}));
+    EXPECT_EQ(view->currentIndex().row(), 0);
+}
+
 TEST(ErrorHandler, GuardedSlotsTakeTheSignalsArgumentsTheyNeedAndTheDefaultOnlyLogs)
 {
     const widgets::ErrorHandler previous = widgets::setErrorHandler({});
