@@ -252,6 +252,96 @@ TEST_F(BindingSafetyTest, AGridWithoutItsOwnErrorHandlingShowsARefusedMove)
     EXPECT_EQ(view->currentIndex().row(), 0);
 }
 
+// A list tab whose copy has no row: its actions commit the editors first.
+class TTestEmptyListTab : public candidates::TBaseTab
+{
+public:
+    TTestEmptyListTab(QWidget* owner, const QVector<db::TableCopy*>& dataSets)
+        : TBaseTab(owner, dataSets)
+    {
+        SetTabDataSet(DataSet(QStringLiteral("DSParty")), 2);
+        Remark = new QLineEdit(this);
+        Bind<widgets::LineEditBinding>(TabDataSet(), QStringLiteral("党派名称"), Remark);
+    }
+    QLineEdit* Remark;
+};
+
+class PageErrorTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_previous = widgets::setErrorHandler(app::ReportCurrentException);
+        setSetting(QStringLiteral("遴选部门类别ID"), QStringLiteral("1"));
+        id = candidates::CandidateCreator(*globalData)
+                 .create({QStringLiteral("张三"), QStringLiteral("男"), QDate(1960, 5, 4), candidates::kIdCard,
+                          QStringLiteral("110105196005041234"), 1});
+        main = new app::TFormMain;
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        main->NewPage(QStringLiteral("编辑候选人"), static_cast<int>(id), false);
+        releaseDeferred();
+        editor = qobject_cast<candidates::TPageCandEdit*>(main->CurrentPage());
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override
+    {
+        widgets::setErrorHandler(m_previous);
+        ShellTest::TearDown();
+    }
+
+    widgets::ErrorHandler m_previous;
+    qint64 id = 0;
+    app::TFormMain* main = nullptr;
+    candidates::TPageCandEdit* editor = nullptr;
+};
+
+TEST_F(PageErrorTest, ActionsWhoseEditorsCannotBeWrittenShowTheErrorAndChangeNothing)
+{
+    QVector<db::TableCopy*> dataSets(editor->Dossier().copies().begin(), editor->Dossier().copies().end());
+    TTestEmptyListTab tab(nullptr, dataSets);
+    ASSERT_TRUE(tab.TabDataSet()->isEmpty());
+    tab.Remark->setText(QStringLiteral("备注"));
+    Q_EMIT tab.Remark->textEdited(tab.Remark->text());
+    app::MessageBox::clearShown();
+    tab.BaseActionAppend->trigger();
+    EXPECT_EQ(shownTexts(), QStringList({"没有可以编辑的记录"}));
+    EXPECT_TRUE(tab.TabDataSet()->isEmpty()) << "the action ends at the error";
+
+    db::TableCopy& candidate = editor->Dossier().candidate();
+    candidate.deleteRow();
+    typeText(editor->TEName, QStringLiteral("丰"));
+    app::MessageBox::clearShown();
+    editor->UpdateActions();
+    editor->ActionSave->trigger();
+    EXPECT_EQ(shownTexts(), QStringList({"没有可以编辑的记录"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 候选人 WHERE ID=%1").arg(id)).toInt(), 1)
+        << "the save ends before anything is written";
+}
+
+TEST_F(PageErrorTest, AListActionTheDatabaseRefusesIsReportedAndTheListStays)
+{
+    main->NewPage(QStringLiteral("候选人列表"), 0, false);
+    releaseDeferred();
+    auto* grid = main->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    auto* remove = main->findChild<QPushButton*>(QStringLiteral("BtnDelete"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(remove, nullptr);
+    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON 候选人 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    grid->setFocus();
+    main->CurrentPage()->UpdateActions();
+    app::MessageBox::clearShown();
+    app::MessageBox::setNextAnswer(true);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("是否确认删除此候选人？"));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("refused"))) << shown[1].toStdString();
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+}
+
 TEST(ErrorHandler, GuardedSlotsTakeTheSignalsArgumentsTheyNeedAndTheDefaultOnlyLogs)
 {
     const widgets::ErrorHandler previous = widgets::setErrorHandler({});
