@@ -111,7 +111,9 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-// A focused editor commits when it loses the focus, and it loses it while it is destroyed.
+// A focused editor commits when it loses the focus, and it loses it while its window is taken down.
+// Without the guards AddressSanitizer reports the freed copy and UndefinedBehaviorSanitizer the
+// half-destroyed editor.
 
 TEST_F(BindingSafetyTest, AFocusedEditorDestroyedAfterItsCopyTouchesNothing)
 {
@@ -126,7 +128,7 @@ TEST_F(BindingSafetyTest, AFocusedEditorDestroyedAfterItsCopyTouchesNothing)
     copy.reset(); // as a page whose copies go before its widgets
     EXPECT_EQ(nameBinding->copy(), nullptr);
     nameBinding->commit();
-    window.reset(); // the memo loses its focus while it is destroyed
+    window.reset(); // the focused memo is left as its window goes
 }
 
 TEST_F(BindingSafetyTest, AnEditorBeingDestroyedWritesNothingIntoALiveCopy)
