@@ -1,6 +1,7 @@
 #include "app/action_updater.h"
 
 #include "app/page.h"
+#include "widgets/error_handler.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -57,7 +58,7 @@ void TActionUpdater::UpdateNow()
 {
     for (TBasePage* page : TBasePage::LivePages()) {
         if (page->isVisible())
-            page->UpdateActions();
+            widgets::runGuarded([page] { page->UpdateActions(); });
     }
 }
 

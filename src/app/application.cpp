@@ -3,6 +3,7 @@
 #include "app/message_box.h"
 #include "core/error.h"
 #include "core/instance_lock.h"
+#include "widgets/error_handler.h"
 
 #include <exception>
 
@@ -15,15 +16,7 @@ QString ApplicationTitle()
 
 QString CurrentExceptionText()
 {
-    try {
-        throw;
-    } catch (const core::Error& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
+    return widgets::currentExceptionText();
 }
 
 void ReportCurrentException()
@@ -42,6 +35,12 @@ bool TakeInstanceLock(core::InstanceLock& lock)
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    widgets::setErrorHandler(ReportCurrentException);
+}
+
+TApplication::~TApplication()
+{
+    widgets::setErrorHandler({});
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

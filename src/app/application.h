@@ -24,14 +24,16 @@ QString CurrentExceptionText();
 // says so and returns false: the program then ends without opening the database.
 bool TakeInstanceLock(core::InstanceLock& lock);
 
-// The program's application object. Every event is delivered through the general error handler:
-// an exception that escapes an event handler is shown in an error message box and the operation
-// it came from ends there; the program keeps running.
+// The program's application object. It makes ReportCurrentException the error handler of every
+// guarded slot and event handler (widgets/error_handler.h), and delivers every event through it as
+// the last resort: an exception that still escapes an event handler is shown in an error message
+// box and the operation it came from ends there; the program keeps running.
 class TApplication : public QApplication
 {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -10,6 +10,7 @@
 #include "core/app_error.h"
 #include "data/global_data.h"
 #include "data/setup_logic.h"
+#include "widgets/error_handler.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -109,7 +110,7 @@ void TFormMain::BuildLayout()
     dxNavBarMain = new TNavBar(this);
     dxNavBarMain->setObjectName(QStringLiteral("dxNavBarMain"));
     dxNavBarMain->setFixedWidth(190);
-    connect(dxNavBarMain, &TNavBar::LinkClicked, this, &TFormMain::dxNavBarMainLinkClick);
+    connect(dxNavBarMain, &TNavBar::LinkClicked, this, widgets::guarded(this, &TFormMain::dxNavBarMainLinkClick));
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
@@ -133,13 +134,14 @@ void TFormMain::BuildLayout()
     TabControlMain->setObjectName(QStringLiteral("TabControlMain"));
     TabControlMain->setExpanding(false);
     TabControlMain->setDrawBase(true);
-    connect(TabControlMain, &QTabBar::currentChanged, this, [this] {
-        if (m_ignoreTabChange)
-            return;
-        TabControlMainChanging();
-        TabControlMainChange();
-    });
-    connect(TabControlMain, &QTabBar::tabCloseRequested, this, &TFormMain::TabControlMainCanClose);
+    connect(TabControlMain, &QTabBar::currentChanged, this, widgets::guarded([this] {
+                if (m_ignoreTabChange)
+                    return;
+                TabControlMainChanging();
+                TabControlMainChange();
+            }));
+    connect(TabControlMain, &QTabBar::tabCloseRequested, this,
+            widgets::guarded(this, &TFormMain::TabControlMainCanClose));
 
     PanelContent = new QWidget(this);
     PanelContent->setObjectName(QStringLiteral("PanelContent"));
@@ -380,7 +382,7 @@ void TFormMain::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     // Run after the window is on screen, so that the settings dialog opens over it.
-    QTimer::singleShot(0, this, &TFormMain::FormShow);
+    QTimer::singleShot(0, this, widgets::guarded(this, &TFormMain::FormShow));
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

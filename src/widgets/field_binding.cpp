@@ -16,10 +16,23 @@ FieldBinding::FieldBinding(db::TableCopy* copy, const QString& column, QWidget* 
     , m_copy(copy)
     , m_column(column)
     , m_editor(editor)
+    , m_editorClass(editor->metaObject())
 {
     editor->setProperty("DataField", column);
-    connect(copy, &db::RowSource::currentRowChanged, this, &FieldBinding::onRowChanged);
-    connect(copy, &db::RowSource::rowsChanged, this, &FieldBinding::onRowChanged);
+    connect(copy, &db::RowSource::currentRowChanged, this, [this] { react([this] { onRowChanged(); }); });
+    connect(copy, &db::RowSource::rowsChanged, this, [this] { react([this] { onRowChanged(); }); });
+}
+
+db::TableCopy* FieldBinding::copy() const
+{
+    return m_copy.data();
+}
+
+// During the editor's destruction its class is already one of its bases (virtual calls made from
+// a destructor go to that destructor's class), so it no longer inherits the class it was bound as.
+bool FieldBinding::isBound() const
+{
+    return m_copy && m_editor && m_editor->metaObject()->inherits(m_editorClass);
 }
 
 void FieldBinding::onRowChanged()
@@ -31,6 +44,8 @@ void FieldBinding::onRowChanged()
 
 void FieldBinding::load()
 {
+    if (!isBound())
+        return;
     m_loading = true;
     m_shownRow = m_copy->isOpen() ? m_copy->recNo() : -2;
     showValue(m_copy->isOpen() && (m_copy->recNo() >= 0 || m_copy->isEditing()) ? m_copy->value(m_column) : QVariant());
@@ -40,6 +55,8 @@ void FieldBinding::load()
 
 void FieldBinding::applyUserValue(const QVariant& value)
 {
+    if (!isBound())
+        return;
     showValue(value);
     m_userModified = true;
     Q_EMIT userModified();
@@ -54,13 +71,24 @@ void FieldBinding::markUserModified()
     Q_EMIT userModified();
 }
 
+void FieldBinding::markAndCommit()
+{
+    markUserModified();
+    commit();
+}
+
 void FieldBinding::commit()
 {
-    if (!m_userModified)
+    if (!m_userModified || !isBound())
         return;
     const QVariant value = editorValue();
-    m_userModified = false;
-    m_copy->setValue(m_column, value);
+    m_userModified = false; // the copy announces the write, and the editor shows the stored value
+    try {
+        m_copy->setValue(m_column, value);
+    } catch (...) {
+        m_userModified = true;
+        throw;
+    }
 }
 
 LineEditBinding::LineEditBinding(db::TableCopy* copy, const QString& column, QLineEdit* edit,
@@ -71,20 +99,23 @@ LineEditBinding::LineEditBinding(db::TableCopy* copy, const QString& column, QLi
 {
     if (const int length = copy->maxLength(column); length > 0)
         edit->setMaxLength(length);
-    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_filter) {
-            const QString filtered = m_filter(text);
-            if (filtered != text) {
-                const int cursor = m_edit->cursorPosition();
-                const int removedBefore = m_filter(text.left(cursor)).size();
-                m_edit->setText(filtered);
-                m_edit->setCursorPosition(removedBefore);
-            }
-        }
-        markUserModified();
-    });
-    connect(edit, &QLineEdit::editingFinished, this, &FieldBinding::commit);
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { react([&] { onTextEdited(text); }); });
+    connect(edit, &QLineEdit::editingFinished, this, [this] { react([this] { commit(); }); });
     load();
+}
+
+void LineEditBinding::onTextEdited(const QString& text)
+{
+    if (m_filter) {
+        const QString filtered = m_filter(text);
+        if (filtered != text) {
+            const int cursor = m_edit->cursorPosition();
+            const int removedBefore = m_filter(text.left(cursor)).size();
+            m_edit->setText(filtered);
+            m_edit->setCursorPosition(removedBefore);
+        }
+    }
+    markUserModified();
 }
 
 void LineEditBinding::showValue(const QVariant& value)
@@ -108,8 +139,10 @@ PlainTextBinding::PlainTextBinding(db::TableCopy* copy, const QString& column, Q
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
         if (isLoading())
             return;
-        limitLength();
-        markUserModified();
+        react([this] {
+            limitLength();
+            markUserModified();
+        });
     });
     edit->installEventFilter(this);
     load();
@@ -130,8 +163,8 @@ void PlainTextBinding::limitLength()
 
 bool PlainTextBinding::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && event->type() == QEvent::FocusOut)
-        commit();
+    if (event->type() == QEvent::FocusOut && watched == editor())
+        react([this] { commit(); });
     return FieldBinding::eventFilter(watched, event);
 }
 
@@ -155,13 +188,10 @@ ComboTextBinding::ComboTextBinding(db::TableCopy* copy, const QString& column, Q
     if (combo->isEditable()) {
         if (const int length = copy->maxLength(column); length > 0)
             combo->lineEdit()->setMaxLength(length);
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { markUserModified(); });
-        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, &FieldBinding::commit);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { react([this] { markUserModified(); }); });
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { react([this] { commit(); }); });
     }
-    connect(combo, &QComboBox::activated, this, [this] {
-        markUserModified();
-        commit();
-    });
+    connect(combo, &QComboBox::activated, this, [this] { react([this] { markAndCommit(); }); });
     load();
 }
 
@@ -185,10 +215,7 @@ LookupBinding::LookupBinding(db::TableCopy* copy, const QString& column, QComboB
     : FieldBinding(copy, column, combo)
     , m_combo(combo)
 {
-    connect(combo, &QComboBox::activated, this, [this] {
-        markUserModified();
-        commit();
-    });
+    connect(combo, &QComboBox::activated, this, [this] { react([this] { markAndCommit(); }); });
     load();
 }
 
@@ -208,11 +235,8 @@ DateBinding::DateBinding(db::TableCopy* copy, const QString& column, NullableDat
     : FieldBinding(copy, column, edit)
     , m_edit(edit)
 {
-    connect(edit->lineEdit(), &QLineEdit::textEdited, this, [this] { markUserModified(); });
-    connect(edit, &NullableDateEdit::dateEdited, this, [this] {
-        markUserModified();
-        commit();
-    });
+    connect(edit->lineEdit(), &QLineEdit::textEdited, this, [this] { react([this] { markUserModified(); }); });
+    connect(edit, &NullableDateEdit::dateEdited, this, [this] { react([this] { markAndCommit(); }); });
     load();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/error_handler.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -27,18 +29,27 @@ class NullableDateEdit;
 // when the editor finishes (leaving it, Enter, a choice) or when commit() is called; save, cancel
 // and row changes commit or revert editors first. When the copy's current row moves, every editor
 // loads the new row; when only values change, editors holding the user's unwritten input keep it.
+//
+// A binding outlives neither its copy nor its editor: once the copy is destroyed, or while the
+// editor is being destroyed (a focused editor loses its focus then), it does nothing, whatever the
+// order in which a page releases its copies and its widgets. What goes wrong while it reacts to the
+// editor or the copy goes to the error handler (widgets/error_handler.h); commit() and load()
+// called directly throw to their caller.
 class FieldBinding : public QObject
 {
     Q_OBJECT
 public:
     FieldBinding(db::TableCopy* copy, const QString& column, QWidget* editor);
 
-    db::TableCopy* copy() const { return m_copy; }
+    // The copy; null once it is destroyed.
+    db::TableCopy* copy() const;
     const QString& column() const { return m_column; }
     QWidget* editor() const { return m_editor; }
 
     bool isUserModified() const { return m_userModified; }
-    // Writes the user's value into the column (nothing when the user changed nothing).
+    // Writes the user's value into the column (nothing when the user changed nothing). When the
+    // copy refuses it, the editor keeps the input, still counted as the user's, and the error is
+    // thrown.
     void commit();
     // Shows the column's value again, dropping the user's input.
     void load();
@@ -53,14 +64,26 @@ protected:
     virtual void showValue(const QVariant& value) = 0;
     virtual QVariant editorValue() const = 0;
     void markUserModified();
+    // The user made a choice: it counts as theirs and is written at once.
+    void markAndCommit();
     bool isLoading() const { return m_loading; }
+    // Both the copy and the whole editor are there.
+    bool isBound() const;
+    // Runs a reaction to the editor or the copy: only while bound, and guarded.
+    template<class F> void react(F&& reaction)
+    {
+        if (isBound())
+            runGuarded(std::forward<F>(reaction));
+    }
 
 private:
     void onRowChanged();
 
-    db::TableCopy* m_copy;
+    QPointer<db::TableCopy> m_copy;
     QString m_column;
     QPointer<QWidget> m_editor;
+    // The editor's class when bound: while the editor is being destroyed it is no longer one.
+    const QMetaObject* m_editorClass;
     bool m_userModified = false;
     bool m_loading = false;
     int m_shownRow = -2;
@@ -80,6 +103,8 @@ protected:
     QVariant editorValue() const override;
 
 private:
+    void onTextEdited(const QString& text);
+
     QLineEdit* m_edit;
     std::function<QString(const QString&)> m_filter;
 };

@@ -1,12 +1,13 @@
 #include "widgets/row_source_model.h"
 
-#include "db/db_error.h"
 #include "db/value.h"
+#include "widgets/error_handler.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace widgets {
@@ -22,6 +23,7 @@ RowSourceModel::RowSourceModel(db::RowSource* source, QVector<GridColumn> column
     }
     resolveColumns();
     connect(source, &db::RowSource::rowsChanged, this, [this] {
+        m_readFailed = false;
         beginResetModel();
         resolveColumns();
         endResetModel();
@@ -71,7 +73,16 @@ QVariant RowSourceModel::data(const QModelIndex& index, int role) const
     const int column = m_sourceColumns.value(index.column(), -1);
     if (column < 0)
         return {};
-    return displayText(m_source->valueAt(index.row(), column));
+    try {
+        return displayText(m_source->valueAt(index.row(), column));
+    } catch (...) {
+        // Views ask while painting: the cell stays empty and the error is shown once, afterwards.
+        if (!m_readFailed) {
+            m_readFailed = true;
+            handleCurrentExceptionLater(const_cast<RowSourceModel*>(this));
+        }
+        return {};
+    }
 }
 
 QVariant RowSourceModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -94,9 +105,9 @@ GridBinding::GridBinding(QTableView* view, RowSourceModel* model, std::function<
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { onViewRowChanged(current); });
-    connect(model, &QAbstractItemModel::modelReset, this, &GridBinding::selectSourceRow);
-    connect(model->source(), &db::RowSource::currentRowChanged, this, &GridBinding::selectSourceRow);
+            guarded(this, &GridBinding::onViewRowChanged));
+    connect(model, &QAbstractItemModel::modelReset, this, guarded(this, &GridBinding::selectSourceRow));
+    connect(model->source(), &db::RowSource::currentRowChanged, this, guarded(this, &GridBinding::selectSourceRow));
     selectSourceRow();
 }
 
@@ -104,6 +115,8 @@ GridBinding::GridBinding(QTableView* view, RowSourceModel* model, std::function<
 // title, and a stretching last column fills what is left.
 void GridBinding::applyColumnWidths()
 {
+    if (!m_model)
+        return;
     if (!m_sizesColumns) {
         m_sizesColumns = true;
         m_view->installEventFilter(this);
@@ -122,35 +135,38 @@ void GridBinding::applyColumnWidths()
 
 bool GridBinding::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::FontChange)
-        applyColumnWidths();
+    // While the view is being destroyed it is no longer a QTableView: compare it as the parent.
+    if (event->type() == QEvent::FontChange && watched == parent())
+        runGuarded([this] { applyColumnWidths(); });
     return QObject::eventFilter(watched, event);
 }
 
 void GridBinding::selectSourceRow()
 {
-    if (m_syncing)
+    if (m_syncing || !m_model)
         return;
     m_syncing = true;
+    const auto done = qScopeGuard([this] { m_syncing = false; });
     const int row = m_model->source() ? m_model->source()->currentRow() : -1;
     if (row >= 0 && row < m_model->rowCount())
         m_view->setCurrentIndex(m_model->index(row, std::max(0, m_view->currentIndex().column())));
     else
         m_view->clearSelection();
-    m_syncing = false;
 }
 
 void GridBinding::onViewRowChanged(const QModelIndex& current)
 {
-    if (m_syncing || !current.isValid() || !m_model->source())
+    if (m_syncing || !current.isValid() || !m_model || !m_model->source())
         return;
     if (current.row() == m_model->source()->currentRow())
         return;
     try {
         m_model->source()->setCurrentRow(current.row());
-    } catch (const db::DbError& error) {
+    } catch (...) {
         if (m_onError)
-            m_onError(error.message());
+            m_onError(currentExceptionText());
+        else
+            handleCurrentException();
         selectSourceRow();
     }
 }

@@ -29,7 +29,9 @@ struct GridColumn
 };
 
 // A read-only table model over a row source (query or table copy). Titles default to the field
-// names; dates show as yyyy-MM-dd (with the time when it is not midnight).
+// names; dates show as yyyy-MM-dd (with the time when it is not midnight). A value that cannot be
+// read shows as an empty cell; the error goes to the error handler once the view has finished,
+// once until the rows change.
 class RowSourceModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -54,11 +56,12 @@ private:
     QVector<GridColumn> m_columns;
     QVector<int> m_sourceColumns; // field index in the source, -1 when absent
     int m_shownCurrentRow = -1;
+    mutable bool m_readFailed = false;
 };
 
 // Keeps a grid's current row and its source's current row together. Choosing a row in the grid
 // moves the source (posting a pending edit first); when that is refused, `onError` gets the message
-// and the grid returns to the source's row.
+// (without one, the error handler gets the error) and the grid returns to the source's row.
 class GridBinding : public QObject
 {
     Q_OBJECT
@@ -75,8 +78,8 @@ private:
     void selectSourceRow();
     void onViewRowChanged(const QModelIndex& current);
 
-    QTableView* m_view;
-    RowSourceModel* m_model;
+    QTableView* m_view; // the binding's parent
+    QPointer<RowSourceModel> m_model;
     std::function<void(const QString&)> m_onError;
     bool m_syncing = false;
     bool m_sizesColumns = false;

@@ -437,7 +437,8 @@ TEST(DocxInsertDocument, TableAtTheEndOfACellIsFollowedByAParagraph)
         = makeDocx(QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"900\"/></w:tblGrid>%1</w:tbl>")
                        .arg(tableRow(paragraph(QStringLiteral("内表")))));
     target.insertDocumentAtBookmark(QStringLiteral("主要成就"), source);
-    const pugi::xml_node outerCell = reopen(target).body().child("w:tbl").child("w:tr").child("w:tc");
+    const DocxDocument saved = reopen(target);
+    const pugi::xml_node outerCell = saved.body().child("w:tbl").child("w:tr").child("w:tc");
     EXPECT_STREQ(outerCell.last_child().name(), "w:p");
     EXPECT_TRUE(outerCell.child("w:tbl"));
 }

@@ -3,6 +3,7 @@
 #include "app/image_lists.h"
 #include "candidates/list_actions.h"
 #include "db/table_copy.h"
+#include "widgets/error_handler.h"
 #include "widgets/field_binding.h"
 
 #include <QAction>
@@ -30,10 +31,11 @@ TBaseTab::TBaseTab(QWidget* owner, const QVector<db::TableCopy*>& dataSets)
     BaseActionDelete = createAction(this, "BaseActionDelete", QStringLiteral("删除"), 3);
     BaseActionMoveUp = createAction(this, "BaseActionMoveUp", QStringLiteral("上移"), 8);
     BaseActionMoveDown = createAction(this, "BaseActionMoveDown", QStringLiteral("下移"), 9);
-    connect(BaseActionAppend, &QAction::triggered, this, &TBaseTab::BaseActionAppendExecute);
-    connect(BaseActionDelete, &QAction::triggered, this, &TBaseTab::BaseActionDeleteExecute);
-    connect(BaseActionMoveUp, &QAction::triggered, this, &TBaseTab::BaseActionMoveUpExecute);
-    connect(BaseActionMoveDown, &QAction::triggered, this, &TBaseTab::BaseActionMoveDownExecute);
+    connect(BaseActionAppend, &QAction::triggered, this, widgets::guarded(this, &TBaseTab::BaseActionAppendExecute));
+    connect(BaseActionDelete, &QAction::triggered, this, widgets::guarded(this, &TBaseTab::BaseActionDeleteExecute));
+    connect(BaseActionMoveUp, &QAction::triggered, this, widgets::guarded(this, &TBaseTab::BaseActionMoveUpExecute));
+    connect(BaseActionMoveDown, &QAction::triggered, this,
+            widgets::guarded(this, &TBaseTab::BaseActionMoveDownExecute));
     UpdateActions();
 }
 

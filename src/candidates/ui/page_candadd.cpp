@@ -5,6 +5,7 @@
 #include "app/message_box.h"
 #include "candidates/candidate_creator.h"
 #include "data/global_data.h"
+#include "widgets/error_handler.h"
 #include "widgets/nullable_date_edit.h"
 
 #include <QGridLayout>
@@ -46,8 +47,8 @@ TPageCandAdd::TPageCandAdd(QWidget* owner, int tag)
 {
     ActionSave = CreateAction(QStringLiteral("ActionSave"), QStringLiteral("保存并继续"), 0);
     ActionCancel = CreateAction(QStringLiteral("ActionCancel"), QStringLiteral("取消新增"), 1);
-    connect(ActionSave, &QAction::triggered, this, &TPageCandAdd::ActionSaveExecute);
-    connect(ActionCancel, &QAction::triggered, this, &TPageCandAdd::ActionCancelExecute);
+    connect(ActionSave, &QAction::triggered, this, widgets::guarded(this, &TPageCandAdd::ActionSaveExecute));
+    connect(ActionCancel, &QAction::triggered, this, widgets::guarded(this, &TPageCandAdd::ActionCancelExecute));
     BuildLayout();
     CBIDType->setCurrentText(kIdCard);
     QTimer::singleShot(0, TEName, [this] { TEName->setFocus(); }); // once the page is shown

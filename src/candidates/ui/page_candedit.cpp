@@ -8,6 +8,7 @@
 #include "candidates/ui/tab_word.h"
 #include "data/global_data.h"
 #include "db/table_copy.h"
+#include "widgets/error_handler.h"
 #include "widgets/field_binding.h"
 
 #include <QComboBox>
@@ -99,15 +100,15 @@ TPageCandEdit::TPageCandEdit(QWidget* owner, int tag)
 
     ActionSave = CreateAction(QStringLiteral("ActionSave"), QStringLiteral("保存"), 0);
     ActionCancel = CreateAction(QStringLiteral("ActionCancel"), QStringLiteral("取消"), 1);
-    connect(ActionSave, &QAction::triggered, this, &TPageCandEdit::ActionSaveExecute);
-    connect(ActionCancel, &QAction::triggered, this, &TPageCandEdit::ActionCancelExecute);
+    connect(ActionSave, &QAction::triggered, this, widgets::guarded(this, &TPageCandEdit::ActionSaveExecute));
+    connect(ActionCancel, &QAction::triggered, this, widgets::guarded(this, &TPageCandEdit::ActionCancelExecute));
 
     BuildHeader();
     PCCand = new QTabWidget(this);
     PCCand->setObjectName(QStringLiteral("PCCand"));
     PCCand->setUsesScrollButtons(true);
     CreateTabs();
-    connect(PCCand, &QTabWidget::currentChanged, this, &TPageCandEdit::PCCandChange);
+    connect(PCCand, &QTabWidget::currentChanged, this, widgets::guarded(this, &TPageCandEdit::PCCandChange));
 
     BtnSave = new app::TActionButton(ActionSave, this);
     BtnSave->setObjectName(QStringLiteral("BtnSave"));

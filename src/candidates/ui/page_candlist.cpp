@@ -6,6 +6,7 @@
 #include "candidates/candidate_list.h"
 #include "data/global_data.h"
 #include "db/query.h"
+#include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
 #include <QApplication>
@@ -49,9 +50,9 @@ TPageCandList::TPageCandList(QWidget* owner, int tag)
     ActionAdd = CreateAction(QStringLiteral("ActionAdd"), QStringLiteral("新增"), 2);
     ActionEdit = CreateAction(QStringLiteral("ActionEdit"), QStringLiteral("编辑"), 10);
     ActionDelete = CreateAction(QStringLiteral("ActionDelete"), QStringLiteral("删除"), 3);
-    connect(ActionAdd, &QAction::triggered, this, &TPageCandList::ActionAddExecute);
-    connect(ActionEdit, &QAction::triggered, this, &TPageCandList::ActionEditExecute);
-    connect(ActionDelete, &QAction::triggered, this, &TPageCandList::ActionDeleteExecute);
+    connect(ActionAdd, &QAction::triggered, this, widgets::guarded(this, &TPageCandList::ActionAddExecute));
+    connect(ActionEdit, &QAction::triggered, this, widgets::guarded(this, &TPageCandList::ActionEditExecute));
+    connect(ActionDelete, &QAction::triggered, this, widgets::guarded(this, &TPageCandList::ActionDeleteExecute));
 
     BuildLayout();
     QueryCandList->open();
@@ -76,13 +77,13 @@ void TPageCandList::BuildLayout()
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TPageCandList::DBGrid1DblClick);
+    connect(DBGrid1, &QTableView::doubleClicked, this, widgets::guarded(this, &TPageCandList::DBGrid1DblClick));
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(DBGrid1);
 
     cxButtonClear = new QPushButton(QStringLiteral("清空数据"), this);
     cxButtonClear->setObjectName(QStringLiteral("cxButtonClear"));
-    connect(cxButtonClear, &QPushButton::clicked, this, &TPageCandList::cxButtonClearClick);
+    connect(cxButtonClear, &QPushButton::clicked, this, widgets::guarded(this, &TPageCandList::cxButtonClearClick));
     cxButton1 = new app::TActionButton(ActionAdd, this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     BtnEdit = new app::TActionButton(ActionEdit, this);

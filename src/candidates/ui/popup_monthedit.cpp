@@ -1,6 +1,7 @@
 #include "candidates/ui/popup_monthedit.h"
 
 #include "candidates/list_actions.h"
+#include "widgets/error_handler.h"
 #include "widgets/field_binding.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ TPopUpMonthEdit::TPopUpMonthEdit(QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     BtnUntilNow = new QPushButton(kUntilNow, this);
     BtnUntilNow->setObjectName(QStringLiteral("BtnUntilNow"));
-    connect(BtnUntilNow, &QPushButton::clicked, this, &TPopUpMonthEdit::BtnUntilNowClick);
+    connect(BtnUntilNow, &QPushButton::clicked, this, widgets::guarded(this, &TPopUpMonthEdit::BtnUntilNowClick));
 
     SEYear = new QSpinBox(this);
     SEYear->setObjectName(QStringLiteral("SEYear"));
@@ -53,7 +54,7 @@ TPopUpMonthEdit::TPopUpMonthEdit(QWidget* parent)
     for (int month = 1; month <= 12; ++month) {
         auto* button = new QPushButton(QStringLiteral("%1月").arg(month), this);
         button->setObjectName(QStringLiteral("cxButton%1").arg(month));
-        connect(button, &QPushButton::clicked, this, [this, month] { BtnMonthClick(month); });
+        connect(button, &QPushButton::clicked, this, widgets::guarded([this, month] { BtnMonthClick(month); }));
         months->addWidget(button, (month - 1) / 3, (month - 1) % 3);
         m_months << button;
     }

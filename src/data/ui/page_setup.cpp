@@ -4,6 +4,7 @@
 #include "app/form_main.h"
 #include "app/message_box.h"
 #include "data/global_data.h"
+#include "widgets/error_handler.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -64,7 +65,7 @@ void TPageSetup::BuildLayout()
     CBSelectChannel->setObjectName(QStringLiteral("CBSelectChannel"));
     CBSelectChannel->setMaxVisibleItems(5);
     connect(CBSelectChannel, &QComboBox::currentIndexChanged, this,
-            &TPageSetup::CBSelectChannelPropertiesEditValueChanged);
+            widgets::guarded(this, &TPageSetup::CBSelectChannelPropertiesEditValueChanged));
 
     CBSelectDept = new QComboBox(this);
     CBSelectDept->setObjectName(QStringLiteral("CBSelectDept"));
@@ -108,9 +109,9 @@ void TPageSetup::BuildLayout()
 QWidget* TPageSetup::BuildButtons()
 {
     ActionSave = CreateAction(QStringLiteral("ActionSave"), QStringLiteral("保存"), 0);
-    connect(ActionSave, &QAction::triggered, this, &TPageSetup::ActionSaveExecute);
+    connect(ActionSave, &QAction::triggered, this, widgets::guarded(this, &TPageSetup::ActionSaveExecute));
     ActionCancel = CreateAction(QStringLiteral("ActionCancel"), QStringLiteral("取消"), 1);
-    connect(ActionCancel, &QAction::triggered, this, &TPageSetup::ActionCancelExecute);
+    connect(ActionCancel, &QAction::triggered, this, widgets::guarded(this, &TPageSetup::ActionCancelExecute));
 
     auto* buttons = new QWidget(this);
     BtnSave = new app::TActionButton(ActionSave, buttons);
