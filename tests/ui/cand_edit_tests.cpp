@@ -6,6 +6,7 @@
 #include "candidates/ui/popup_monthedit.h"
 #include "db/table_copy.h"
 #include "shell_fixture.h"
+#include "support/editor_round_trip.h"
 #include "widgets/field_binding.h"
 
 #include <QComboBox>
@@ -85,6 +86,18 @@ TEST_F(CandidateEditorTest, TypingEnablesSaveAndSaveWritesTheDossier)
     EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 FROM 候选人 WHERE ID=%1").arg(id)).toString(),
               QStringLiteral("张三丰"));
     QTRY_EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(takeShown().isEmpty());
+}
+
+TEST_F(CandidateEditorTest, TheHeaderEditorsRoundTripThroughTheHarness)
+{
+    // The same steps every tab's round trip takes: enter as the user, save, read the column.
+    testing_support::enterValue(name, QStringLiteral("王五"));
+    testing_support::enterValue(child<QComboBox>(editor, "LCBPretendDep"), QStringLiteral("化学部"));
+    QTRY_ASSERT_TRUE(save->isEnabled());
+    click(save);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 || '/' || 拟提名学部ID FROM 候选人 WHERE ID=%1").arg(id)).toString(),
+              QStringLiteral("王五/2"));
     EXPECT_TRUE(takeShown().isEmpty());
 }
 
