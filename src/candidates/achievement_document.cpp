@@ -1,6 +1,7 @@
 #include "candidates/achievement_document.h"
 
 #include "core/app_error.h"
+#include "printing/document_converter.h"
 #include "printing/docx_text.h"
 #include "printing/ooxml_package.h"
 #include "printing/page_counter.h"
@@ -8,25 +9,15 @@
 
 namespace candidates {
 
+using printing::RecogniseDocument;
+using printing::StoredDocumentKind;
+
 namespace {
 
 // Padding lines are never more than this many pages' worth of lines.
 constexpr int kMostPaddingLines = 4096;
 
 } // namespace
-
-StoredDocumentKind RecogniseDocument(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return StoredDocumentKind::Empty;
-    if (bytes.startsWith("PK\x03\x04"))
-        return StoredDocumentKind::Docx;
-    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return StoredDocumentKind::LegacyDoc;
-    if (bytes.startsWith("{\\rtf"))
-        return StoredDocumentKind::Rtf;
-    return StoredDocumentKind::Unknown;
-}
 
 AchievementDocument::AchievementDocument(printing::DocxDocument document)
     : m_document(std::move(document))
@@ -45,7 +36,7 @@ AchievementDocument AchievementDocument::fromStored(const QByteArray& stored, co
     switch (RecogniseDocument(stored)) {
     case StoredDocumentKind::Docx:
         return fromDocx(stored);
-    case StoredDocumentKind::LegacyDoc:
+    case StoredDocumentKind::LegacyWord:
         return fromDocx(convert(stored, QStringLiteral(".doc")));
     case StoredDocumentKind::Rtf:
         return fromDocx(convert(stored, QStringLiteral(".rtf")));

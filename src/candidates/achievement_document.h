@@ -18,10 +18,6 @@ inline constexpr int kAchievementMaxCharacters = 3000;
 inline const QString kAchievementTemplate = QStringLiteral("提名书主要成就");
 inline const QString kAchievementFileName = QStringLiteral("主要成就和贡献.docx");
 
-// What the bytes stored in 主要成就文档 are, told by their first bytes.
-enum class StoredDocumentKind { Empty, Docx, LegacyDoc, Rtf, Unknown };
-StoredDocumentKind RecogniseDocument(const QByteArray& bytes);
-
 // The main-achievements document as the tab hands it to the word processor and takes it back:
 // always a .docx in the uniform look (宋体 14 pt, lines exactly 24 pt) without empty paragraphs at
 // its end, so that blank lines and the padding of an earlier edit are never counted against it.

@@ -4,11 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <csignal>
 #include <unistd.h>
@@ -42,24 +41,20 @@ QString native(const QString& path)
 
 } // namespace
 
-LibreOfficeConverter::LibreOfficeConverter(QString fontConfigFile, int timeoutMs, QString program)
-    : m_fontConfigFile(std::move(fontConfigFile))
+LibreOfficeConverter::LibreOfficeConverter()
+    : LibreOfficeConverter(LibreOfficeSetup::find(QCoreApplication::applicationDirPath()))
+{
+}
+
+LibreOfficeConverter::LibreOfficeConverter(LibreOfficeSetup setup, int timeoutMs)
+    : m_setup(std::move(setup))
     , m_timeoutMs(timeoutMs)
-    , m_program(std::move(program))
 {
 }
 
 bool LibreOfficeConverter::available() const
 {
-    return !QStandardPaths::findExecutable(m_program).isEmpty() || QFileInfo(m_program).isExecutable();
-}
-
-QString LibreOfficeConverter::ProgramFontConfigFile()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/fontconfig/fonts.conf");
-    return QFileInfo::exists(path) ? path : QString();
+    return !m_setup.soffice().isEmpty() && QFileInfo(m_setup.soffice()).isExecutable();
 }
 
 QString LibreOfficeConverter::PackageFor(const QString& inputExtension)
@@ -85,21 +80,28 @@ QString LibreOfficeConverter::convert(const QString& input, const QString& forma
     if (!profile.isValid())
         throw core::AppError(QStringLiteral("无法创建临时文件夹：%1").arg(profile.errorString()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!m_fontConfigFile.isEmpty())
-        environment.insert(QStringLiteral("FONTCONFIG_FILE"), m_fontConfigFile);
+    QProcessEnvironment environment = m_setup.environment();
+    if (!QFileInfo::exists(m_setup.fontConfigFile()))
+        environment.remove(QStringLiteral("FONTCONFIG_FILE")); // the system's configuration then
     environment.insert(QStringLiteral("TMPDIR"), profile.path());
+    const QString profileFolder = profile.filePath(QStringLiteral("profile"));
+    LibreOfficeSetup::prepareProfile(profileFolder);
+
+    QStringList arguments{LibreOfficeSetup::profileArgument(profileFolder), QStringLiteral("--headless"),
+                          QStringLiteral("--norestore"), QStringLiteral("--nologo")};
+    const QString extension = source.suffix().toLower();
+    if (extension == QLatin1String("doc"))
+        arguments << QStringLiteral("--infilter=MS Word 97");
+    else if (extension == QLatin1String("rtf"))
+        arguments << QStringLiteral("--infilter=Rich Text Format");
+    arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outputFolder
+              << source.absoluteFilePath();
 
     GroupLeaderProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(profile.path());
-    process.start(m_program,
-                  {QStringLiteral("-env:UserInstallation=")
-                       + QUrl::fromLocalFile(profile.filePath(QStringLiteral("profile"))).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                   QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outputFolder,
-                   source.absoluteFilePath()});
+    process.start(m_setup.soffice(), arguments);
     if (!process.waitForStarted(10000))
         throw core::AppError(QStringLiteral("无法启动 LibreOffice：%1").arg(process.errorString()));
     if (!process.waitForFinished(m_timeoutMs)) {
@@ -144,6 +146,24 @@ QString ExtensionOf(StoredDocumentKind kind)
         break;
     }
     return {};
+}
+
+QByteArray ConvertToDocx(DocumentConverter& converter, const QByteArray& bytes, StoredDocumentKind kind,
+                         const QString& tempFolder)
+{
+    QTemporaryDir folder(QDir(tempFolder).filePath(QStringLiteral("qz-convert-XXXXXX")));
+    if (!folder.isValid())
+        throw core::AppError(QStringLiteral("无法创建临时文件夹：%1").arg(folder.errorString()));
+    const QString source = folder.filePath(QStringLiteral("document.") + ExtensionOf(kind));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw core::AppError(QStringLiteral("无法写入临时文件“%1”：%2").arg(native(source), file.errorString()));
+    file.close();
+    QFile result(converter.convert(source, QStringLiteral("docx"), folder.filePath(QStringLiteral("docx"))));
+    if (!result.open(QIODevice::ReadOnly))
+        throw core::AppError(
+            QStringLiteral("无法读取转换后的文件“%1”：%2").arg(native(result.fileName()), result.errorString()));
+    return result.readAll();
 }
 
 } // namespace printing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/libreoffice_setup.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,29 +20,28 @@ public:
 };
 
 // LibreOffice run headless, one conversion per run: a private profile in a private temporary
-// folder (so a running LibreOffice of the user is neither used nor disturbed), our fontconfig
-// file, its own process group, killed as a whole when it takes longer than the timeout.
+// folder (so a running LibreOffice of the user is neither used nor disturbed), the program's
+// fontconfig file, its own process group, killed as a whole when it takes longer than the timeout.
+// Word 97-2003 and RTF input is read with its own import filter named, so that damaged bytes are
+// refused rather than taken as plain text.
 class LibreOfficeConverter : public DocumentConverter
 {
 public:
-    // `fontConfigFile` may be empty (the system's font configuration is used then).
-    explicit LibreOfficeConverter(QString fontConfigFile = ProgramFontConfigFile(), int timeoutMs = 120000,
-                                  QString program = QStringLiteral("soffice"));
+    // LibreOffice as installed, with the fontconfig file next to the running program.
+    LibreOfficeConverter();
+    explicit LibreOfficeConverter(LibreOfficeSetup setup, int timeoutMs = 120000);
 
     QString convert(const QString& input, const QString& format, const QString& outputFolder) override;
 
-    // Whether the program can be found on the search path.
+    // Whether LibreOffice can be started.
     bool available() const;
 
-    // The fontconfig file that is installed next to the program; empty when it is not there.
-    static QString ProgramFontConfigFile();
     // The Debian package to install for converting a file of this extension.
     static QString PackageFor(const QString& inputExtension);
 
 private:
-    QString m_fontConfigFile;
+    LibreOfficeSetup m_setup;
     int m_timeoutMs;
-    QString m_program;
 };
 
 // What a stored document is, recognised by its bytes (whatever name it was stored under).
@@ -48,5 +49,10 @@ enum class StoredDocumentKind { Empty, Docx, LegacyWord, Rtf, Unknown };
 StoredDocumentKind RecogniseDocument(const QByteArray& bytes);
 // The usual extension of the kind ("docx", "doc", "rtf"); empty for Empty and Unknown.
 QString ExtensionOf(StoredDocumentKind kind);
+
+// The stored bytes of a legacy document (LegacyWord or Rtf) as a .docx, converted in a private
+// folder under `tempFolder` that is removed afterwards. Throws core::AppError.
+QByteArray ConvertToDocx(DocumentConverter& converter, const QByteArray& bytes, StoredDocumentKind kind,
+                         const QString& tempFolder);
 
 } // namespace printing

@@ -430,21 +430,7 @@ QByteArray NominationForms::achievementsDocx(qint64 candidateId) const
                                             "请安装软件包 libreoffice-writer。")
                                  .arg(ExtensionOf(kind)));
 
-    QTemporaryDir folder(QDir(m_context.folders().tempFolder()).filePath(QStringLiteral("qz-XXXXXX")));
-    if (!folder.isValid())
-        throw core::AppError(QStringLiteral("无法创建临时文件夹：%1").arg(folder.errorString()));
-    const QString source = folder.filePath(QStringLiteral("主要成就.") + ExtensionOf(kind));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size())
-        throw core::AppError(
-            QStringLiteral("无法写入临时文件“%1”：%2").arg(QDir::toNativeSeparators(source), file.errorString()));
-    file.close();
-    const QString converted
-        = m_converter->convert(source, QStringLiteral("docx"), folder.filePath(QStringLiteral("docx")));
-    QFile result(converted);
-    if (!result.open(QIODevice::ReadOnly))
-        throw core::AppError(QStringLiteral("无法读取转换后的主要成就文档：%1").arg(result.errorString()));
-    return result.readAll();
+    return ConvertToDocx(*m_converter, stored, kind, m_context.folders().tempFolder());
 }
 
 void NominationForms::fillEmployerReview(DocxDocument& document, const PrintCandidate& candidate) const

@@ -3,6 +3,7 @@
 #include "candidates/candidate_creator.h"
 #include "core/app_error.h"
 #include "data/global_data.h"
+#include "printing/document_converter.h"
 #include "printing/document_presenter.h"
 #include "printing/docx_text.h"
 #include "printing/legacy_conversion.h"
@@ -27,6 +28,8 @@
 
 using namespace candidates;
 using namespace printing_fixtures;
+using printing::RecogniseDocument;
+using printing::StoredDocumentKind;
 using testing_support::FakePageCounter;
 
 namespace {
@@ -65,14 +68,8 @@ printing::LibreOfficeSetup installedLibreOffice()
 
 // --- the document -------------------------------------------------------------------------
 
-TEST(AchievementDocumentTest, StoredBytesAreRecognisedByTheirStart)
+TEST(AchievementDocumentTest, AnythingButAWordDocumentIsRefused)
 {
-    EXPECT_EQ(RecogniseDocument({}), StoredDocumentKind::Empty);
-    EXPECT_EQ(RecogniseDocument(makeDocx(paragraph(QStringLiteral("x")))), StoredDocumentKind::Docx);
-    EXPECT_EQ(RecogniseDocument(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0')),
-              StoredDocumentKind::LegacyDoc);
-    EXPECT_EQ(RecogniseDocument("{\\rtf1\\ansi x}"), StoredDocumentKind::Rtf);
-    EXPECT_EQ(RecogniseDocument("<html>"), StoredDocumentKind::Unknown);
     EXPECT_THROW(AchievementDocument::fromStored("junk", nullptr), core::AppError);
     EXPECT_THROW(AchievementDocument::fromDocx("PK\x03\x04 broken"), core::AppError);
 }
@@ -400,7 +397,7 @@ TEST(LibreOfficeTest, LegacyWordAndRtfFilesAreConvertedToDocx)
     QFile doc(folder.filePath(QStringLiteral("旧文档.doc")));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QByteArray legacy = doc.readAll();
-    ASSERT_EQ(RecogniseDocument(legacy), StoredDocumentKind::LegacyDoc);
+    ASSERT_EQ(RecogniseDocument(legacy), StoredDocumentKind::LegacyWord);
 
     const printing::ToDocxConversion convert = printing::HeadlessLibreOfficeToDocx(setup, folder.path());
     AchievementDocument fromDoc = AchievementDocument::fromStored(legacy, convert);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ TEST(DocumentConverter, ARunThatTakesTooLongIsEndedWithItsWholeProcessGroup)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = writeFile(dir, QStringLiteral("a.docx"), "x");
 
-    LibreOfficeConverter converter({}, 500, program);
+    LibreOfficeConverter converter(LibreOfficeSetup(program, {}, {}, {}), 500);
     try {
         converter.convert(input, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")));
         FAIL() << "no timeout";
@@ -77,7 +78,7 @@ TEST(DocumentConverter, AMissingProgramNamesThePackageToInstall)
 {
     QTemporaryDir dir;
     const QString input = writeFile(dir, QStringLiteral("list.xlsx"), "x");
-    LibreOfficeConverter converter({}, 1000, QStringLiteral("no-such-office-program"));
+    LibreOfficeConverter converter(LibreOfficeSetup(QStringLiteral("no-such-office-program"), {}, {}, {}), 1000);
     EXPECT_FALSE(converter.available());
     try {
         converter.convert(input, QStringLiteral("pdf"), dir.path());
@@ -89,7 +90,9 @@ TEST(DocumentConverter, AMissingProgramNamesThePackageToInstall)
 
 TEST(DocumentConverter, LibreOfficeConvertsRtfToDocxAndDocxToPdf)
 {
-    LibreOfficeConverter converter(QStringLiteral(QZ_SOURCE_DIR "/data/fontconfig/fonts.conf"));
+    LibreOfficeSetup setup = LibreOfficeSetup::find(QCoreApplication::applicationDirPath());
+    LibreOfficeConverter converter(LibreOfficeSetup(setup.soffice(), setup.officeProgramFolder(),
+                                                    QStringLiteral(QZ_SOURCE_DIR "/data/fontconfig/fonts.conf"), {}));
     SKIP_WITHOUT_LIBREOFFICE(converter);
     QTemporaryDir dir;
     const QString rtf
