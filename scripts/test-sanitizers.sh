@@ -13,7 +13,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 "$root/scripts/install-deps.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON
+    # -O1 with line tables only: quick to compile, still fast enough to run, stack traces readable.
+    # The benchmarks are left out: timings mean nothing under the sanitizers.
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen

@@ -2,6 +2,7 @@
 
 #include "candidates/achievement_document.h"
 #include "core/app_error.h"
+#include "core/error_handler.h"
 #include "printing/editing_session.h"
 #include "printing/libreoffice_session.h"
 #include "printing/lok_page_counter.h"
@@ -143,9 +144,12 @@ void AchievementEditing::start(const QByteArray& stored)
     openWorkingFolder(document.bytes());
     m_session = m_services.makeSession();
     connect(m_session.get(), &printing::EditingSession::changed, this, [this] { m_fileChanged = true; });
-    connect(m_session.get(), &printing::EditingSession::closed, this, &AchievementEditing::onDocumentLeft);
-    connect(m_session.get(), &printing::EditingSession::quit, this, &AchievementEditing::onDocumentLeft);
-    connect(m_session.get(), &printing::EditingSession::failed, this, &AchievementEditing::onSessionFailed);
+    connect(m_session.get(), &printing::EditingSession::closed, this,
+            core::guarded(this, &AchievementEditing::onDocumentLeft));
+    connect(m_session.get(), &printing::EditingSession::quit, this,
+            core::guarded(this, &AchievementEditing::onDocumentLeft));
+    connect(m_session.get(), &printing::EditingSession::failed, this,
+            core::guarded(this, &AchievementEditing::onSessionFailed));
     try {
         m_session->start(documentPath());
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "candidates/candidate_creator.h"
 #include "core/core_context.h"
+#include "core/error_handler.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/table_copy.h"
@@ -177,12 +178,12 @@ void CandidateDossier::installNewRowRules(db::TableCopy& copy, bool listTable)
 
 void CandidateDossier::installFieldRules()
 {
-    connect(m_candidate, &db::TableCopy::fieldChanged, this, [this](const QString& column) {
-        if (column == QStringLiteral("籍贯省市ID"))
-            m_candidate->setValue(QStringLiteral("籍贯地区"), QVariant());
-        else if (column == QStringLiteral("出生地省市ID"))
-            m_candidate->setValue(QStringLiteral("出生地地区"), QVariant());
-    });
+    connect(m_candidate, &db::TableCopy::fieldChanged, this, core::guarded([this](const QString& column) {
+                if (column == QStringLiteral("籍贯省市ID"))
+                    m_candidate->setValue(QStringLiteral("籍贯地区"), QVariant());
+                else if (column == QStringLiteral("出生地省市ID"))
+                    m_candidate->setValue(QStringLiteral("出生地地区"), QVariant());
+            }));
     m_candidate->setBeforePost([](db::TableCopy& table) {
         QVariant discipline;
         for (const char* level : {"三级学科ID", "二级学科ID", "一级学科ID"}) {
@@ -195,22 +196,22 @@ void CandidateDossier::installFieldRules()
         table.setValue(QStringLiteral("学科ID"), discipline);
     });
 
-    connect(m_extraInfo, &db::TableCopy::fieldChanged, this, [this](const QString& column) {
-        static const QList<std::pair<QString, QPair<QString, int>>> opinionStamps = {
-            {QStringLiteral("单位审核意见"), {QStringLiteral("单位审核意见条形码"), 2}},
-            {QStringLiteral("提名院士意见"), {QStringLiteral("提名院士意见条形码"), 3}},
-            {QStringLiteral("推荐单位意见"), {QStringLiteral("推荐单位意见条形码"), 3}},
-            {QStringLiteral("遴选部门意见"), {QStringLiteral("遴选意见条形码"), 4}},
-        };
-        if (column == QStringLiteral("主要成就文档") || column == QStringLiteral("成就贡献简介")) {
-            stampCandidate();
-            return;
-        }
-        for (const auto& [watched, stamp] : opinionStamps) {
-            if (column == watched)
-                m_extraInfo->setValue(stamp.first, makeStamp(stamp.second));
-        }
-    });
+    connect(m_extraInfo, &db::TableCopy::fieldChanged, this, core::guarded([this](const QString& column) {
+                static const QList<std::pair<QString, QPair<QString, int>>> opinionStamps = {
+                    {QStringLiteral("单位审核意见"), {QStringLiteral("单位审核意见条形码"), 2}},
+                    {QStringLiteral("提名院士意见"), {QStringLiteral("提名院士意见条形码"), 3}},
+                    {QStringLiteral("推荐单位意见"), {QStringLiteral("推荐单位意见条形码"), 3}},
+                    {QStringLiteral("遴选部门意见"), {QStringLiteral("遴选意见条形码"), 4}},
+                };
+                if (column == QStringLiteral("主要成就文档") || column == QStringLiteral("成就贡献简介")) {
+                    stampCandidate();
+                    return;
+                }
+                for (const auto& [watched, stamp] : opinionStamps) {
+                    if (column == watched)
+                        m_extraInfo->setValue(stamp.first, makeStamp(stamp.second));
+                }
+            }));
 
     m_academicians->setBeforePost([this](db::TableCopy& table) {
         if (db::variantToText(table.value(QStringLiteral("提名院士ID"))).isEmpty())

@@ -1,5 +1,7 @@
 #include "db/query.h"
 
+#include "core/error_handler.h"
+
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/value.h"
@@ -125,15 +127,22 @@ void Query::setMaster(RowSource* master)
         disconnect(m_master, nullptr, this, nullptr);
     m_master = master;
     if (m_master)
-        connect(m_master, &RowSource::currentRowChanged, this, &Query::onMasterChanged);
+        connect(m_master, &RowSource::currentRowChanged, this, core::guarded(this, &Query::onMasterChanged));
 }
 
+// Runs from the master's signal: a failure goes to the error handler, and the query is left
+// closed rather than showing the rows of another master row.
 void Query::onMasterChanged()
 {
-    if (isOpen()) {
+    if (!isOpen())
+        return;
+    try {
         if (m_state != State::Browse)
             cancel();
         open();
+    } catch (...) {
+        close();
+        throw;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "printing/libreoffice_session.h"
 
 #include "core/app_error.h"
+#include "core/error_handler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,7 +93,7 @@ private:
     explicit Leftovers(QObject* parent)
         : QObject(parent)
     {
-        connect(&m_timer, &QTimer::timeout, this, &Leftovers::sweep);
+        connect(&m_timer, &QTimer::timeout, this, core::guarded(this, &Leftovers::sweep));
     }
     void sweep()
     {
@@ -126,7 +127,7 @@ LibreOfficeSession::LibreOfficeSession(LibreOfficeSetup setup, QString tempFolde
     , m_tempFolder(std::move(tempFolder))
 {
     m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &LibreOfficeSession::poll);
+    connect(&m_poll, &QTimer::timeout, this, core::guarded(this, &LibreOfficeSession::poll));
 }
 
 LibreOfficeSession::~LibreOfficeSession()

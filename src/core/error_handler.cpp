@@ -1,4 +1,4 @@
-#include "widgets/error_handler.h"
+#include "core/error_handler.h"
 
 #include "core/error.h"
 
@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 
-namespace widgets {
+namespace core {
 
 namespace {
 
@@ -76,4 +76,4 @@ void handleCurrentExceptionLater(QObject* context) noexcept
     }
 }
 
-} // namespace widgets
+} // namespace core
