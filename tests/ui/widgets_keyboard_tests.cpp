@@ -168,12 +168,14 @@ protected:
 
 TEST_F(GridKeysTest, TabLeavesTheGridAndEnterIsADoubleClickOnTheCurrentRow)
 {
-    bind({{QStringLiteral("序号")}, {QStringLiteral("姓名")}});
+    widgets::GridBinding* binding = bind({{QStringLiteral("序号")}, {QStringLiteral("姓名")}});
     showActive(&window);
     EXPECT_EQ(grid->currentIndex().row(), 0) << "the source's row is current from the start";
     QSignalSpy doubleClicks(grid, &QTableView::doubleClicked);
 
-    grid->setFocus();
+    before->setFocus();
+    binding->focusCurrentRow();
+    EXPECT_TRUE(grid->hasFocus());
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Return);
     ASSERT_EQ(doubleClicks.size(), 1);

@@ -74,8 +74,9 @@ void TPageSetup::BuildLayout()
 
     CBSelectDept = new QComboBox(this);
     CBSelectDept->setObjectName(QStringLiteral("CBSelectDept"));
-    CBSelectDept->setAccessibleName(QStringLiteral("遴选部门"));
     CBSelectDept->setEnabled(false);
+    // Its width does not follow the departments of the channel shown.
+    CBSelectDept->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     chkNamedUnit = new QCheckBox(QStringLiteral("学术团体或推荐部门（单位）"), this);
     chkNamedUnit->setObjectName(QStringLiteral("chkNamedUnit"));
@@ -104,7 +105,7 @@ void TPageSetup::BuildLayout()
     auto* yearLabel = new QLabel(QStringLiteral("提名年度"), GroupSetup);
     QLabel* channelLabel = CaptionLabel(QStringLiteral("提名渠道"), CBSelectChannel, GroupSetup);
     m_deptLabel = CaptionLabel(QStringLiteral("    "), CBSelectDept, GroupSetup);
-    CBSelectDept->setAccessibleName(QStringLiteral("遴选部门"));
+    CBSelectDept->setAccessibleName(QStringLiteral("遴选部门")); // its caption of four spaces names nothing
     // Grids rather than forms: a form drops hidden rows, a grid keeps the room they ask for.
     auto* form = new QGridLayout(GroupSetup);
     form->addWidget(yearLabel, 0, 0);
@@ -147,7 +148,6 @@ void TPageSetup::LineUpFields(const QList<QLabel*>& captions, const QList<QWidge
         caption->setMinimumWidth(captionWidth);
     for (QWidget* field : fields)
         widgets::setMinimumChars(field, kFieldChars);
-    CBSelectDept->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
 QWidget* TPageSetup::BuildButtons()
