@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/instance_lock.h"
 #include "widgets/error_handler.h"
+#include "widgets/input_error.h"
 
 #include <exception>
 
@@ -36,10 +37,12 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     widgets::setErrorHandler(ReportCurrentException);
+    widgets::setInputErrorReporter([](const QString& message) { MessageBox::error(message); });
 }
 
 TApplication::~TApplication()
 {
+    widgets::setInputErrorReporter({});
     widgets::setErrorHandler({});
 }
 

@@ -109,7 +109,8 @@ void TFormMain::BuildLayout()
 {
     dxNavBarMain = new TNavBar(this);
     dxNavBarMain->setObjectName(QStringLiteral("dxNavBarMain"));
-    dxNavBarMain->setFixedWidth(190);
+    // As wide as the longest item caption and the scroll bar: the pages keep the rest of 933 pixels.
+    dxNavBarMain->setFixedWidth(170);
     connect(dxNavBarMain, &TNavBar::LinkClicked, this, widgets::guarded(this, &TFormMain::dxNavBarMainLinkClick));
 
     auto* left = new QVBoxLayout;
@@ -146,7 +147,7 @@ void TFormMain::BuildLayout()
     PanelContent = new QWidget(this);
     PanelContent->setObjectName(QStringLiteral("PanelContent"));
     auto* panelLayout = new QVBoxLayout(PanelContent);
-    panelLayout->setContentsMargins(4, 4, 4, 4);
+    panelLayout->setContentsMargins(0, 2, 0, 0);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);

@@ -1,10 +1,9 @@
 #include "app/message_box.h"
 
 #include "app/application.h"
+#include "app/message_dialog.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <deque>
 
@@ -25,34 +24,10 @@ ScriptState& script()
     return state;
 }
 
-QMessageBox::Icon qtIcon(MessageBox::Icon icon)
+bool showDialog(MessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo)
 {
-    switch (icon) {
-    case MessageBox::Icon::Error:
-        return QMessageBox::Critical;
-    case MessageBox::Icon::Warning:
-        return QMessageBox::Warning;
-    case MessageBox::Icon::Question:
-        return QMessageBox::Question;
-    case MessageBox::Icon::None:
-        return QMessageBox::NoIcon;
-    case MessageBox::Icon::Information:
-        break;
-    }
-    return QMessageBox::Information;
-}
-
-bool showQtBox(MessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo)
-{
-    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
-    if (yesNo) {
-        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-        box.setDefaultButton(QMessageBox::Yes);
-    } else {
-        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    }
-    return box.exec() == QMessageBox::Yes;
+    MessageDialog dialog(icon, caption, text, yesNo, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted && yesNo;
 }
 
 } // namespace
@@ -92,7 +67,7 @@ bool MessageBox::show(Icon icon, const QString& text, bool yesNo, const QString&
     const QString title = caption.isEmpty() ? ApplicationTitle() : caption;
     ScriptState& state = script();
     if (!state.active)
-        return showQtBox(icon, title, text, yesNo);
+        return showDialog(icon, title, text, yesNo);
     state.shown.push_back({icon, title, text, yesNo});
     if (!yesNo || state.answers.empty())
         return false;

@@ -19,6 +19,8 @@ TNavBarItem::TNavBarItem(const QString& caption, int tag, const QIcon& icon, QWi
     setFont(NavigationFont());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // A click opens the page without leaving a focus frame here; keyboard users still reach it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 TNavBarGroup::TNavBarGroup(const QString& caption, int tag, QWidget* parent)
@@ -37,6 +39,7 @@ TNavBarGroup::TNavBarGroup(const QString& caption, int tag, QWidget* parent)
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_header->setArrowType(Qt::DownArrow);
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_header->setFocusPolicy(Qt::TabFocus);
     connect(m_header, &QToolButton::toggled, this, &TNavBarGroup::SetExpanded);
 
     m_bodyLayout->setContentsMargins(4, 2, 4, 6);

@@ -5,6 +5,7 @@
 #include "app/image_lists.h"
 #include "data/global_data.h"
 #include "db/query.h"
+#include "widgets/focus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,6 +53,9 @@ TBasePage::TBasePage(QWidget* owner, int tag)
     , m_tag(tag)
 {
     SetTag(this, tag);
+    // The font the page is shown in, tabs and dialogs alike, so that what the page measures while
+    // it builds itself holds when it is shown.
+    setFont(WindowFont());
     livePages().push_back(this);
     TActionUpdater::Instance().Watch();
 }
@@ -69,13 +73,32 @@ QList<TBasePage*> TBasePage::LivePages()
 void TBasePage::AdjustControls()
 {
     const QFontMetrics metrics(WindowFont());
-    for (QPushButton* button : findChildren<QPushButton*>())
+    for (QPushButton* button : findChildren<QPushButton*>()) {
         sizeButtonToCaption(button, metrics);
+        button->setAutoDefault(true);
+    }
     for (QAction* action : findChildren<QAction*>()) {
         const QVariant index = action->property(kImageIndexProperty);
         if (index.isValid())
             action->setIcon(SmallImages().icon(index.toInt()));
     }
+}
+
+void TBasePage::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    FocusFirstField();
+}
+
+void TBasePage::FocusFirstField()
+{
+    if (m_firstField && m_firstField->isEnabled() && m_firstField->isVisibleTo(this))
+        m_firstField->setFocus(Qt::OtherFocusReason);
+    else
+        widgets::focusFirstField(this);
 }
 
 void TBasePage::FillComboBox(QComboBox* items, const QString& sqlText, const QString& defaultText)
@@ -101,6 +124,7 @@ QLabel* TBasePage::CaptionLabel(const QString& caption, QWidget* editor, QWidget
 QHBoxLayout* TBasePage::RightAlignedButtons(const QList<QWidget*>& buttons)
 {
     auto* row = new QHBoxLayout;
+    row->setSpacing(8);
     row->addStretch();
     for (QWidget* button : buttons)
         row->addWidget(button);

@@ -3,6 +3,7 @@
 #include "app/page_registry.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -25,6 +26,7 @@ void SetTag(QObject* object, int tag);
 // pages; the tag stays 0) or with an owner and a tag (pages in tabs). The tag is stored by this
 // base constructor, so a concrete page's own constructor already sees it. Once the concrete
 // constructor has built the page, its controls are adjusted to the common look (AdjustControls).
+// When the page is first shown, the focus goes to its first field (FocusFirstField).
 class TBasePage : public QFrame
 {
     Q_OBJECT
@@ -41,8 +43,13 @@ public:
     virtual void UpdateActions() { }
 
     // Buttons with a caption and tag 0 get the caption's size plus 40 × 16 pixels (measured with
-    // the main window's font); actions with an image index get their picture from SmallImages.
+    // the main window's font), and every button is pressed by Enter while it has the focus;
+    // actions with an image index get their picture from SmallImages.
     void AdjustControls();
+
+    // The field that gets the focus when the page opens: the one set with SetFirstField, else the
+    // first in Tab order that takes the focus.
+    void FocusFirstField();
 
     // Refills a drop-down list from a statement returning the columns "ID" and "Name": an item
     // `defaultText` with 0 first when it is not empty, then one item per row with "ID" attached.
@@ -59,6 +66,11 @@ public:
     static QList<TBasePage*> LivePages();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
+    // The field to start in when it is not the first one in Tab order.
+    void SetFirstField(QWidget* field) { m_firstField = field; }
+
     // Closes the modal dialog the page is shown in with `result` (QDialog::Accepted / Rejected).
     void CloseDialog(int result);
 
@@ -67,6 +79,8 @@ protected:
 
 private:
     int m_tag = 0;
+    bool m_opened = false;
+    QPointer<QWidget> m_firstField;
 };
 
 // A class reference to TBasePage or a descendant: constructs pages of one concrete class.

@@ -1,13 +1,18 @@
 #include "widgets/nullable_date_edit.h"
 
-#include "app/message_box.h"
+#include "widgets/error_handler.h"
+#include "widgets/input_error.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace widgets {
 
@@ -29,6 +34,9 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     m_edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     m_button->setArrowType(Qt::DownArrow);
     m_button->setAccessibleName(QStringLiteral("选择日期"));
+    m_button->setFocusPolicy(Qt::NoFocus); // one Tab stop: the keyboard opens the calendar from the text
+    m_edit->installEventFilter(this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -62,6 +70,39 @@ QDate NullableDateEdit::parse(const QString& text)
             return date;
     }
     return {};
+}
+
+// As wide as a date and the button: a date box never stretches with its row.
+QSize NullableDateEdit::sizeHint() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(m_edit);
+    option.lineWidth = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+    const QFontMetrics metrics(m_edit->font());
+    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("0000-00-00")),
+                                metrics.horizontalAdvance(m_edit->placeholderText()));
+    // QLineEdit keeps 2 pixels between its frame and its text on each side, and room for the cursor.
+    const QSize text(widest + 2 * 2 + 2, m_edit->sizeHint().height());
+    const QSize edit = m_edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_edit);
+    return {edit.width() + m_button->sizeHint().width(), std::max(edit.height(), m_edit->sizeHint().height())};
+}
+
+QSize NullableDateEdit::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool altDown = key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier);
+        if (altDown || (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)) {
+            runGuarded([this] { showPopup(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NullableDateEdit::setDate(const QDate& date)
@@ -109,7 +150,7 @@ void NullableDateEdit::commitTyped()
     if (!text.isEmpty() && !typed.isValid()) {
         Q_EMIT invalidInput(text);
         if (m_warnInvalid)
-            app::MessageBox::error(QStringLiteral("您输入日期不正确"));
+            reportInputError(QStringLiteral("您输入日期不正确"));
     }
 }
 

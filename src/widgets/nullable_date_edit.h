@@ -14,7 +14,8 @@ namespace widgets {
 // A date box that can be empty: a text box (yyyy-MM-dd) with a calendar drop-down. Typed text is
 // checked when the box is left: a date in one of the usual forms is taken; anything else empties
 // the box, is reported through invalidInput() and, unless switched off, tells the user
-// "您输入日期不正确".
+// "您输入日期不正确" (widgets/input_error.h). Alt+Down and F4 open the calendar; the box is one Tab
+// stop (its button is for the mouse) and keeps the width of a date.
 class NullableDateEdit : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     void hidePopup();
     QCalendarWidget* calendar() const { return m_calendar; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Parses the forms users type: 2016-03-05, 2016/3/5, 2016.3.5, 20160305.
     static QDate parse(const QString& text);
 
@@ -45,6 +49,9 @@ Q_SIGNALS:
     void dateEdited(const QDate& date);
     // The typed text was not a date.
     void invalidInput(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void commitTyped();

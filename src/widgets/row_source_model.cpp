@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -94,6 +95,13 @@ QVariant RowSourceModel::headerData(int section, Qt::Orientation orientation, in
     return m_columns.value(section).title;
 }
 
+namespace {
+
+// Room beside a column's text for the cell margins and the header's sort mark.
+constexpr int kColumnPadding = 12;
+
+} // namespace
+
 GridBinding::GridBinding(QTableView* view, RowSourceModel* model, std::function<void(const QString&)> onError)
     : QObject(view)
     , m_view(view)
@@ -104,41 +112,118 @@ GridBinding::GridBinding(QTableView* view, RowSourceModel* model, std::function<
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTabKeyNavigation(false);
+    m_view->installEventFilter(this);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             guarded(this, &GridBinding::onViewRowChanged));
     connect(model, &QAbstractItemModel::modelReset, this, guarded(this, &GridBinding::selectSourceRow));
+    connect(model, &QAbstractItemModel::modelReset, this, guarded(this, &GridBinding::fitRowIndicator));
     connect(model->source(), &db::RowSource::currentRowChanged, this, guarded(this, &GridBinding::selectSourceRow));
     selectSourceRow();
+    fitRowIndicator();
 }
 
-// Widths in characters are measured in digits of the grid's font; columns without one fit their
-// title, and a stretching last column fills what is left.
+void GridBinding::allowSeveralRows()
+{
+    m_severalRows = true;
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QModelIndex current = m_view->currentIndex();
+    m_view->clearSelection();
+    if (current.isValid())
+        m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
 void GridBinding::applyColumnWidths()
 {
     if (!m_model)
         return;
     if (!m_sizesColumns) {
         m_sizesColumns = true;
-        m_view->installEventFilter(this);
+        m_viewport = m_view->viewport();
+        m_viewport->installEventFilter(this);
     }
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setStretchLastSection(false);
     const QFontMetrics metrics(m_view->font());
-    const QFontMetrics headerMetrics(m_view->horizontalHeader()->font());
-    const QVector<GridColumn>& columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        const int title = headerMetrics.horizontalAdvance(columns[i].title) + 24;
-        const bool stretches = i == columns.size() - 1 && m_view->horizontalHeader()->stretchLastSection();
-        const int chars = stretches ? 0 : columns[i].widthChars; // the last column takes the rest of the grid
-        const int content = metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 24;
-        m_view->setColumnWidth(i, std::max(title, content));
+    const QFontMetrics headerMetrics(header->font());
+    QVector<int> widths;
+    int total = 0;
+    for (const GridColumn& column : m_model->columns()) {
+        const int title = headerMetrics.horizontalAdvance(column.title) + kColumnPadding;
+        const int content = column.widthChars > 0
+            ? metrics.horizontalAdvance(QString(column.widthChars, QLatin1Char('0'))) + kColumnPadding
+            : 0;
+        widths << std::max({title, content, header->minimumSectionSize()});
+        total += widths.back();
     }
+    const int extra = m_view->viewport()->width() - total;
+    int shared = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        int width = widths[i];
+        if (extra > 0) {
+            const int share = i == widths.size() - 1 ? extra - shared : extra * widths[i] / total;
+            width += share;
+            shared += share;
+        }
+        m_view->setColumnWidth(i, width);
+    }
+}
+
+void GridBinding::focusCurrentRow()
+{
+    m_view->setFocus(Qt::OtherFocusReason);
+    if (!m_view->currentIndex().isValid() && m_model && m_model->rowCount() > 0) {
+        const int row = m_model->source() ? m_model->source()->currentRow() : -1;
+        showAsCurrent(m_model->index(std::max(0, row), 0));
+    }
+}
+
+// The row numbers of the indicator column always fit, however many rows there are.
+void GridBinding::fitRowIndicator()
+{
+    if (!m_model)
+        return;
+    QHeaderView* indicator = m_view->verticalHeader();
+    const QString widest(QString::number(std::max(1, m_model->rowCount())).size(), QLatin1Char('0'));
+    indicator->setMinimumWidth(QFontMetrics(indicator->font()).horizontalAdvance(widest) + kColumnPadding / 2);
+}
+
+bool GridBinding::enterPressed()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return false;
+    Q_EMIT m_view->doubleClicked(current);
+    return true;
 }
 
 bool GridBinding::eventFilter(QObject* watched, QEvent* event)
 {
     // While the view is being destroyed it is no longer a QTableView: compare it as the parent.
-    if (event->type() == QEvent::FontChange && watched == parent())
+    if (watched == parent()) {
+        if (event->type() == QEvent::FontChange && m_sizesColumns)
+            runGuarded([this] { applyColumnWidths(); });
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                bool handled = false;
+                runGuarded([&] { handled = enterPressed(); });
+                return handled;
+            }
+        }
+    } else if (watched == m_viewport && event->type() == QEvent::Resize) {
         runGuarded([this] { applyColumnWidths(); });
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void GridBinding::showAsCurrent(const QModelIndex& index)
+{
+    if (m_severalRows)
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        m_view->setCurrentIndex(index);
 }
 
 void GridBinding::selectSourceRow()
@@ -148,10 +233,13 @@ void GridBinding::selectSourceRow()
     m_syncing = true;
     const auto done = qScopeGuard([this] { m_syncing = false; });
     const int row = m_model->source() ? m_model->source()->currentRow() : -1;
-    if (row >= 0 && row < m_model->rowCount())
-        m_view->setCurrentIndex(m_model->index(row, std::max(0, m_view->currentIndex().column())));
-    else
+    if (row < 0 || row >= m_model->rowCount()) {
         m_view->clearSelection();
+        return;
+    }
+    // A grid already on that row keeps its selection (several rows may be selected).
+    if (m_view->currentIndex().row() != row)
+        showAsCurrent(m_model->index(row, std::max(0, m_view->currentIndex().column())));
 }
 
 void GridBinding::onViewRowChanged(const QModelIndex& current)

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QVector>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -62,14 +63,28 @@ private:
 // Keeps a grid's current row and its source's current row together. Choosing a row in the grid
 // moves the source (posting a pending edit first); when that is refused, `onError` gets the message
 // (without one, the error handler gets the error) and the grid returns to the source's row.
+//
+// The grid behaves as every grid of the program does: whole rows are selected, nothing is edited in
+// place, Tab and Shift+Tab leave the grid for the next and previous control, and Enter on a row is
+// a double-click on it (the view emits doubleClicked), so a page handles both in one place.
 class GridBinding : public QObject
 {
     Q_OBJECT
 public:
     GridBinding(QTableView* view, RowSourceModel* model, std::function<void(const QString&)> onError = {});
 
-    // Applies the columns' widths in characters with the view's font, now and whenever the font changes.
+    // Lets the user select several rows (Ctrl- and Shift-click). The selection is the user's: the
+    // source's current row is shown as the grid's current row without selecting it.
+    void allowSeveralRows();
+
+    // Sizes the columns by their widths in characters, measured in the grid's font (a column
+    // without one fits its title): now, whenever the font changes and whenever the grid's width
+    // changes. Width beyond what the columns need is shared among them in proportion to their
+    // widths; a grid too narrow for them scrolls.
     void applyColumnWidths();
+
+    // Gives the grid the focus, with the source's current row (or the first row) as its current row.
+    void focusCurrentRow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,12 +92,17 @@ protected:
 private:
     void selectSourceRow();
     void onViewRowChanged(const QModelIndex& current);
+    void showAsCurrent(const QModelIndex& index);
+    void fitRowIndicator();
+    bool enterPressed();
 
     QTableView* m_view; // the binding's parent
+    QPointer<QWidget> m_viewport;
     QPointer<RowSourceModel> m_model;
     std::function<void(const QString&)> m_onError;
     bool m_syncing = false;
     bool m_sizesColumns = false;
+    bool m_severalRows = false;
 };
 
 } // namespace widgets

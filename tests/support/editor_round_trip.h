@@ -5,14 +5,13 @@
 
 #include "candidates/ui/page_candedit.h"
 #include "support/ui_support.h"
+#include "widgets/multi_row_tab_widget.h"
 #include "widgets/nullable_date_edit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTabBar>
-#include <QTabWidget>
 
 namespace testing_support {
 
@@ -30,7 +29,7 @@ struct EditorCase
 // Makes the sheet holding the tab `tabName` the current one, by clicking its caption.
 inline QWidget* showEditorTab(candidates::TPageCandEdit* editor, const QString& tabName)
 {
-    auto* pages = child<QTabWidget>(editor, QStringLiteral("PCCand"));
+    auto* pages = child<widgets::MultiRowTabWidget>(editor, QStringLiteral("PCCand"));
     auto* tab = child<QWidget>(editor, tabName);
     for (int index = 0; index < pages->count(); ++index) {
         if (pages->widget(index)->isAncestorOf(tab)) {

@@ -7,6 +7,7 @@
 #include "app/action_updater.h"
 #include "app/message_box.h"
 #include "app/page.h"
+#include "widgets/tab_strip.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,15 @@ inline int rowShowing(const QAbstractItemView* view, int column, const QString& 
 inline void clickTab(QTabBar* tabs, int index)
 {
     requireUsable(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+// Clicks a caption of a multi-row tab strip (the candidate editor's tabs).
+inline void clickTab(widgets::TabStrip* tabs, int index)
+{
+    requireUsable(tabs);
+    if (index < 0 || index >= tabs->count())
+        throw UiTestError(describe(tabs) + " has no tab " + std::to_string(index));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
 }
 

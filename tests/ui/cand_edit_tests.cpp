@@ -8,12 +8,12 @@
 #include "shell_fixture.h"
 #include "support/editor_round_trip.h"
 #include "widgets/field_binding.h"
+#include "widgets/multi_row_tab_widget.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(CandidateEditorTest, SixteenTabsInOrderWithTheChannelsOpinionCaption)
 {
-    auto* sheets = child<QTabWidget>(editor, "PCCand");
+    auto* sheets = child<widgets::MultiRowTabWidget>(editor, "PCCand");
     QStringList captions;
     for (int i = 0; i < sheets->count(); ++i)
         captions << sheets->tabText(i);

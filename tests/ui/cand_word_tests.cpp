@@ -7,11 +7,12 @@
 #include "db/table_copy.h"
 #include "printing/scripted_editing_session.h"
 #include "shell_fixture.h"
+#include "support/editor_round_trip.h"
 #include "support/fake_page_counter.h"
+#include "widgets/multi_row_tab_widget.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +20,7 @@ namespace {
 
 using printing_fixtures::makeDocx;
 using printing_fixtures::paragraph;
+using testing_support::child;
 
 QByteArray lines(int count, const QString& text = QStringLiteral("成就"))
 {
@@ -65,9 +67,8 @@ protected:
         m_main->NewPage(QStringLiteral("编辑候选人"), static_cast<int>(m_id), false);
         m_editor = qobject_cast<candidates::TPageCandEdit*>(m_main->CurrentPage());
         ASSERT_NE(m_editor, nullptr);
-        m_tab = m_editor->findChild<candidates::TTabWord*>(QStringLiteral("TTabWord"));
+        m_tab = qobject_cast<candidates::TTabWord*>(testing_support::showEditorTab(m_editor, "TTabWord"));
         ASSERT_NE(m_tab, nullptr);
-        m_editor->PCCand->setCurrentIndex(8);
     }
     void TearDown() override
     {
@@ -75,9 +76,10 @@ protected:
         candidates::TTabWord::SetServicesFactory(nullptr);
     }
 
-    QPushButton* button(const char* name) const { return m_tab->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(m_tab, name); }
+    QTimer* timer() const { return child<QTimer>(m_tab, "Timer1"); }
     void clickEdit() { QTest::mouseClick(button("BtnEdit"), Qt::LeftButton); }
-    QString lblCount() const { return m_tab->findChild<QLabel*>(QStringLiteral("LblCount"))->text(); }
+    QString lblCount() const { return child<QLabel>(m_tab, "LblCount")->text(); }
     QVariant storedInCopy() const
     {
         return m_editor->Dossier().copy(QStringLiteral("CDSExtraInfo"))->value(QStringLiteral("主要成就文档"));
@@ -100,14 +102,14 @@ protected:
 
 TEST_F(WordTabTest, LaidOutAsDesignedAndIdleAtFirst)
 {
-    EXPECT_EQ(m_editor->PCCand->tabText(8), QStringLiteral("主要成就"));
+    EXPECT_EQ(child<widgets::MultiRowTabWidget>(m_editor, "PCCand")->tabText(8), QStringLiteral("主要成就"));
     EXPECT_EQ(button("BtnEdit")->text(), QStringLiteral("单击此按钮编辑“主要成就和贡献”"));
     EXPECT_EQ(button("BtnClear")->text(), QStringLiteral("清空当前文档"));
     EXPECT_TRUE(button("BtnEdit")->isEnabled());
     EXPECT_TRUE(button("BtnClear")->isEnabled());
     EXPECT_TRUE(lblCount().isEmpty());
-    EXPECT_EQ(m_tab->Timer1->interval(), 60000);
-    EXPECT_FALSE(m_tab->Timer1->isActive());
+    EXPECT_EQ(timer()->interval(), 60000);
+    EXPECT_FALSE(timer()->isActive());
     QStringList shown;
     for (const QLabel* label : m_tab->findChildren<QLabel*>())
         if (!label->isHidden() && !label->text().isEmpty())
@@ -128,7 +130,7 @@ TEST_F(WordTabTest, AClosedDocumentWithinTheLimitsIsStoredAsTheUsersChange)
     ASSERT_NE(m_session, nullptr);
     EXPECT_FALSE(button("BtnEdit")->isEnabled());
     EXPECT_FALSE(button("BtnClear")->isEnabled()) << "clearing now would be undone by the returning file";
-    EXPECT_TRUE(m_tab->Timer1->isActive());
+    EXPECT_TRUE(timer()->isActive());
     EXPECT_TRUE(m_tab->DocFile().endsWith(QStringLiteral("/主要成就和贡献.docx")));
 
     EXPECT_FALSE(m_editor->CloseQuery()) << "the document is open in the word processor";
@@ -139,16 +141,17 @@ TEST_F(WordTabTest, AClosedDocumentWithinTheLimitsIsStoredAsTheUsersChange)
     m_session->userCloses();
     QTRY_VERIFY(button("BtnEdit")->isEnabled());
     EXPECT_TRUE(button("BtnClear")->isEnabled());
-    EXPECT_FALSE(m_tab->Timer1->isActive());
+    EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(paragraphCount(storedInCopy().toByteArray()), 88) << "padded to four pages";
     EXPECT_EQ(lblCount(), QStringLiteral("当前字数（不含空格）：60，当前页数：4"));
     const QString stamp = m_editor->Dossier().candidate().text(QStringLiteral("候选人信息条形码"));
     EXPECT_TRUE(stamp.startsWith(QStringLiteral("1@")));
     EXPECT_NE(stamp, stampBefore);
 
-    m_editor->UpdateActions();
-    ASSERT_TRUE(m_editor->ActionSave->isEnabled());
-    m_editor->ActionSave->trigger();
+    auto* save = child<QPushButton>(m_editor, "BtnSave");
+    testing_support::waitForIdleUpdate(m_main);
+    ASSERT_TRUE(save->isEnabled());
+    testing_support::click(save);
     EXPECT_EQ(globalData->connection()
                   .scalar(QStringLiteral("SELECT 主要成就文档 FROM 候选人补充信息 WHERE 候选人ID=:id"),
                           {{QStringLiteral("id"), m_id}})
@@ -205,7 +208,7 @@ TEST_F(WordTabTest, WithoutTheWordProcessorTheMessageNamesThePackage)
     EXPECT_EQ(testing_support::takeShownTexts(), QStringList({m_unavailable}));
     EXPECT_EQ(m_session, nullptr);
     EXPECT_TRUE(button("BtnEdit")->isEnabled());
-    EXPECT_FALSE(m_tab->Timer1->isActive());
+    EXPECT_FALSE(timer()->isActive());
     EXPECT_TRUE(storedInCopy().isNull());
 }
 

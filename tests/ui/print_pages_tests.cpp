@@ -1,5 +1,6 @@
 #include "data/settings.h"
 #include "db/connection.h"
+#include "db/query.h"
 #include "printing/document_presenter.h"
 #include "printing/ui/page_printlist.h"
 #include "printing/ui/page_printone.h"
@@ -9,11 +10,14 @@
 
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 namespace {
+
+using testing_support::child;
 
 class PrintPagesTest : public ShellTest
 {
@@ -49,14 +53,21 @@ protected:
         return dynamic_cast<printing::ScriptedPresenter&>(globalData->context().presenter());
     }
 
+    static QTableView* grid(const QWidget* page) { return child<QTableView>(page, "DBGrid1"); }
+    static QGroupBox* buttonsGroup(const QWidget* page) { return child<QGroupBox>(page, "dxLayoutControl1Group2"); }
+    static QPushButton* button(const QWidget* page, const char* name) { return child<QPushButton>(page, name); }
+    static QAction* action(const QWidget* page, const char* name) { return child<QAction>(page, name); }
+    static db::Query* candidates(const QObject* page) { return child<db::Query>(page, "QueryCandList"); }
+
     // The print buttons that show, by caption.
-    static QStringList shownButtons(printing::TPagePrintOne* page)
+    static QStringList shownButtons(const QWidget* page)
     {
         QStringList shown;
-        for (QPushButton* button : {page->btnPrintCover, page->btnPrintAcad, page->btnPrintInfo, page->btnDepSelect,
-                                    page->btnPrintUnit, page->btnPrintSelect})
-            if (button->isVisible())
-                shown << button->text();
+        for (const char* name :
+             {"btnPrintCover", "btnPrintAcad", "btnPrintInfo", "btnDepSelect", "btnPrintUnit", "btnPrintSelect"}) {
+            if (button(page, name)->isVisible())
+                shown << button(page, name)->text();
+        }
         return shown;
     }
 
@@ -85,11 +96,11 @@ TEST_F(PrintPagesTest, PrintButtonsAppearOnTheFirstClickAndFitTheChannelAndTheSe
         rows.addCandidate(QStringLiteral("张三"), c.channel);
         setSetting(QStringLiteral("是否提名单位"), QString::fromUtf8(c.unit));
         auto* page = open<printing::TPagePrintOne>(QStringLiteral("打印提名书"));
-        EXPECT_FALSE(page->dxLayoutControl1Group2->isVisible()) << "no button before a click";
-        EXPECT_TRUE(page->JvStaticText1->isVisible());
-        clickRow(page->DBGrid1, 0);
-        EXPECT_TRUE(page->dxLayoutControl1Group2->isVisible());
-        EXPECT_EQ(page->dxLayoutControl1Group2->title(), QStringLiteral("打印候选人 张三 的资料"));
+        EXPECT_FALSE(buttonsGroup(page)->isVisible()) << "no button before a click";
+        EXPECT_TRUE(child<QLabel>(page, "JvStaticText1")->isVisible());
+        clickRow(grid(page), 0);
+        EXPECT_TRUE(buttonsGroup(page)->isVisible());
+        EXPECT_EQ(buttonsGroup(page)->title(), QStringLiteral("打印候选人 张三 的资料"));
         EXPECT_EQ(shownButtons(page), c.buttons);
     }
 }
@@ -101,19 +112,19 @@ TEST_F(PrintPagesTest, TheButtonsFollowTheCurrentRowAndEnterChoosesARow)
     rows.addCandidate(QStringLiteral("院士提名人"), 1);
     rows.addCandidate(QStringLiteral("学会推荐人"), 2);
     auto* page = open<printing::TPagePrintOne>(QStringLiteral("打印提名书"));
-    EXPECT_EQ(QApplication::focusWidget(), page->DBGrid1);
-    QTest::keyClick(page->DBGrid1, Qt::Key_Return);
-    EXPECT_EQ(page->dxLayoutControl1Group2->title(), QStringLiteral("打印候选人 院士提名人 的资料"));
-    EXPECT_TRUE(page->btnPrintAcad->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid(page));
+    QTest::keyClick(grid(page), Qt::Key_Return);
+    EXPECT_EQ(buttonsGroup(page)->title(), QStringLiteral("打印候选人 院士提名人 的资料"));
+    EXPECT_TRUE(button(page, "btnPrintAcad")->isVisible());
 
-    QTest::keyClick(page->DBGrid1, Qt::Key_Down);
-    EXPECT_EQ(page->dxLayoutControl1Group2->title(), QStringLiteral("打印候选人 学会推荐人 的资料"));
-    EXPECT_FALSE(page->btnPrintAcad->isVisible());
-    EXPECT_TRUE(page->btnPrintSelect->isVisible());
+    QTest::keyClick(grid(page), Qt::Key_Down);
+    EXPECT_EQ(buttonsGroup(page)->title(), QStringLiteral("打印候选人 学会推荐人 的资料"));
+    EXPECT_FALSE(button(page, "btnPrintAcad")->isVisible());
+    EXPECT_TRUE(button(page, "btnPrintSelect")->isVisible());
 
     // Tab leaves the grid for the buttons.
-    QTest::keyClick(page->DBGrid1, Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), page->DBGrid1);
+    QTest::keyClick(grid(page), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), grid(page));
 }
 
 TEST_F(PrintPagesTest, APrintIsPresentedAndAFailedOneShowsItsCaption)
@@ -122,18 +133,18 @@ TEST_F(PrintPagesTest, APrintIsPresentedAndAFailedOneShowsItsCaption)
     setSetting(QStringLiteral("是否提名单位"), QStringLiteral("0"));
     const qint64 id = rows.addFullDossier(QStringLiteral("欧阳明远"), 2);
     auto* page = open<printing::TPagePrintOne>(QStringLiteral("打印提名书"));
-    ASSERT_TRUE(page->QueryCandList->locate(QStringLiteral("ID"), id));
-    page->DBGrid1->selectRow(page->QueryCandList->recNo());
-    clickRow(page->DBGrid1, page->QueryCandList->recNo());
+    ASSERT_TRUE(candidates(page)->locate(QStringLiteral("ID"), id));
+    grid(page)->selectRow(candidates(page)->recNo());
+    clickRow(grid(page), candidates(page)->recNo());
 
     presenter().presented.clear();
-    QTest::mouseClick(page->btnPrintSelect, Qt::LeftButton);
+    QTest::mouseClick(button(page, "btnPrintSelect"), Qt::LeftButton);
     ASSERT_EQ(presenter().presented.size(), 1) << app::MessageBox::shown().value(0).text.toStdString();
     EXPECT_EQ(QFileInfo(presenter().presented.front()).fileName(), QStringLiteral("欧阳明远的提名意见.docx"));
     EXPECT_TRUE(app::MessageBox::shown().isEmpty());
 
     execute(QStringLiteral("DELETE FROM 打印模板 WHERE 名称='提名书封皮苍岳'"));
-    QTest::mouseClick(page->btnPrintCover, Qt::LeftButton);
+    QTest::mouseClick(button(page, "btnPrintCover"), Qt::LeftButton);
     const QVector<app::MessageBox::Shown> shownBoxes = testing_support::takeShown();
     ASSERT_EQ(shownBoxes.size(), 1);
     const app::MessageBox::Shown& shown = shownBoxes.front();
@@ -146,39 +157,39 @@ TEST_F(PrintPagesTest, APrintIsPresentedAndAFailedOneShowsItsCaption)
 TEST_F(PrintPagesTest, ListSelectionEnablesTheActionsAndPrintsTheChosenRows)
 {
     auto* empty = open<printing::TPagePrintList>(QStringLiteral("打印候选人名单"));
-    EXPECT_FALSE(empty->ActionSelectAll->isEnabled());
-    EXPECT_FALSE(empty->ActionSelectNone->isEnabled());
-    EXPECT_FALSE(empty->ActionPrint->isEnabled());
+    EXPECT_FALSE(action(empty, "ActionSelectAll")->isEnabled());
+    EXPECT_FALSE(action(empty, "ActionSelectNone")->isEnabled());
+    EXPECT_FALSE(action(empty, "ActionPrint")->isEnabled());
 
     testing_support::DossierFixture rows = fixture();
     rows.addCandidate(QStringLiteral("张三"), 2);
     rows.addCandidate(QStringLiteral("李四"), 2);
     rows.addCandidate(QStringLiteral("王五"), 2);
     auto* page = open<printing::TPagePrintList>(QStringLiteral("打印候选人名单"));
-    EXPECT_EQ(QApplication::focusWidget(), page->DBGrid1);
-    clickRow(page->DBGrid1, 2);
-    clickRow(page->DBGrid1, 0, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid(page));
+    clickRow(grid(page), 2);
+    clickRow(grid(page), 0, Qt::ControlModifier);
     EXPECT_EQ(page->SelectedIds().size(), 2);
-    EXPECT_TRUE(page->ActionPrint->isEnabled());
-    EXPECT_TRUE(page->ActionSelectAll->isEnabled());
-    EXPECT_TRUE(page->ActionSelectNone->isEnabled());
+    EXPECT_TRUE(action(page, "ActionPrint")->isEnabled());
+    EXPECT_TRUE(action(page, "ActionSelectAll")->isEnabled());
+    EXPECT_TRUE(action(page, "ActionSelectNone")->isEnabled());
 
-    const int current = page->QueryCandList->recNo();
-    QTest::mouseClick(page->BtnSelectAll, Qt::LeftButton);
+    const int current = candidates(page)->recNo();
+    QTest::mouseClick(button(page, "BtnSelectAll"), Qt::LeftButton);
     EXPECT_EQ(page->SelectedIds().size(), 3);
-    EXPECT_FALSE(page->ActionSelectAll->isEnabled());
-    EXPECT_EQ(page->QueryCandList->recNo(), current) << "selecting all keeps the current row";
+    EXPECT_FALSE(action(page, "ActionSelectAll")->isEnabled());
+    EXPECT_EQ(candidates(page)->recNo(), current) << "selecting all keeps the current row";
 
     presenter().presented.clear();
-    QTest::mouseClick(page->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(button(page, "BtnPrint"), Qt::LeftButton);
     ASSERT_EQ(presenter().presented.size(), 1) << app::MessageBox::shown().value(0).text.toStdString();
     EXPECT_EQ(QFileInfo(presenter().presented.front()).fileName(), QStringLiteral("提名名单苍岳联合会.xlsx"));
-    EXPECT_EQ(page->QueryCandList->recNo(), current);
+    EXPECT_EQ(candidates(page)->recNo(), current);
 
-    QTest::mouseClick(page->BtnSelectNone, Qt::LeftButton);
+    QTest::mouseClick(button(page, "BtnSelectNone"), Qt::LeftButton);
     EXPECT_TRUE(page->SelectedIds().isEmpty());
-    EXPECT_FALSE(page->ActionPrint->isEnabled());
-    EXPECT_FALSE(page->ActionSelectNone->isEnabled());
+    EXPECT_FALSE(action(page, "ActionPrint")->isEnabled());
+    EXPECT_FALSE(action(page, "ActionSelectNone")->isEnabled());
 }
 
 TEST_F(PrintPagesTest, AThousandCandidatesSelectedAllArePrinted)
@@ -189,10 +200,10 @@ TEST_F(PrintPagesTest, AThousandCandidatesSelectedAllArePrinted)
         rows.addListCandidate(i);
     transaction.commit();
     auto* page = open<printing::TPagePrintList>(QStringLiteral("打印候选人名单"));
-    QTest::mouseClick(page->BtnSelectAll, Qt::LeftButton);
+    QTest::mouseClick(button(page, "BtnSelectAll"), Qt::LeftButton);
     EXPECT_EQ(page->SelectedIds().size(), 1000);
     presenter().presented.clear();
-    QTest::mouseClick(page->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(button(page, "BtnPrint"), Qt::LeftButton);
     ASSERT_EQ(presenter().presented.size(), 1) << app::MessageBox::shown().value(0).text.toStdString();
     EXPECT_EQ(printing::XlsxWorkbook::fromTemplate(presenter().presented.front()).lastRow(), 1004);
 }

@@ -5,7 +5,9 @@
 #include "app/message_box.h"
 #include "candidates/candidate_creator.h"
 #include "data/global_data.h"
+#include "widgets/enter_key.h"
 #include "widgets/error_handler.h"
+#include "widgets/field_width.h"
 #include "widgets/nullable_date_edit.h"
 
 #include <QGridLayout>
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace candidates {
@@ -36,10 +37,20 @@ void removeSpacesWhileTyping(QLineEdit* edit)
 
 } // namespace
 
+void TCloseUpComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    m_listOpen = true;
+}
+
+// Qt hides the list also when the box itself is hidden (its page replaced, the window closed).
 void TCloseUpComboBox::hidePopup()
 {
+    const bool closedByUser = m_listOpen && isVisible();
+    m_listOpen = false;
     QComboBox::hidePopup();
-    Q_EMIT closedUp();
+    if (closedByUser)
+        Q_EMIT closedUp();
 }
 
 TPageCandAdd::TPageCandAdd(QWidget* owner, int tag)
@@ -51,7 +62,6 @@ TPageCandAdd::TPageCandAdd(QWidget* owner, int tag)
     connect(ActionCancel, &QAction::triggered, this, widgets::guarded(this, &TPageCandAdd::ActionCancelExecute));
     BuildLayout();
     CBIDType->setCurrentText(kIdCard);
-    QTimer::singleShot(0, TEName, [this] { TEName->setFocus(); }); // once the page is shown
     UpdateActions();
 }
 
@@ -78,6 +88,7 @@ void TPageCandAdd::BuildLayout()
     CBIDType = new TCloseUpComboBox(group);
     CBIDType->setObjectName(QStringLiteral("CBIDType"));
     CBIDType->setEditable(true);
+    CBIDType->setInsertPolicy(QComboBox::NoInsert); // a typed type is not added to the list
     CBIDType->addItem(kIdCard);
     CBIDType->lineEdit()->setMaxLength(10);
     connect(CBIDType, &TCloseUpComboBox::closedUp, this, &TPageCandAdd::CBIDTypePropertiesCloseUp);
@@ -92,13 +103,29 @@ void TPageCandAdd::BuildLayout()
     LCBDep->setMaxVisibleItems(9);
     FillComboBox(LCBDep, QStringLiteral("SELECT ID, 名称 AS Name FROM 视图有效学部 ORDER BY 编码"), QString());
     LCBDep->setCurrentIndex(-1);
+    // Enter in the last field goes on as "保存并继续" does, when it may.
+    widgets::onEnterKey(LCBDep, [this] {
+        UpdateActions();
+        if (ActionSave->isEnabled())
+            ActionSave->trigger();
+    });
 
+    // The fields keep the widths of what they hold; a wider page leaves the room at the right.
+    widgets::setMinimumChars(TEName, 15);
+    widgets::setFixedChars(CBGender, 2);
+    widgets::setMinimumChars(CBIDType, 10);
+    widgets::setMinimumChars(TEIDNumber, 12);
+    // The birth date's long caption takes two lines where the row is short of room (933 pixels).
+    QLabel* birthdayLabel = CaptionLabel(QStringLiteral("出生日期（公历）*"), DEBirthday, group);
+    birthdayLabel->setWordWrap(true);
+    birthdayLabel->setMinimumWidth(birthdayLabel->fontMetrics().horizontalAdvance(QStringLiteral("（公历）*")));
     auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(4);
     grid->addWidget(CaptionLabel(QStringLiteral("姓名*"), TEName, group), 0, 0);
     grid->addWidget(TEName, 0, 1);
     grid->addWidget(CaptionLabel(QStringLiteral("性别*"), CBGender, group), 0, 2);
     grid->addWidget(CBGender, 0, 3);
-    grid->addWidget(CaptionLabel(QStringLiteral("出生日期（公历）*"), DEBirthday, group), 0, 4);
+    grid->addWidget(birthdayLabel, 0, 4);
     grid->addWidget(DEBirthday, 0, 5);
     grid->addWidget(CaptionLabel(QStringLiteral("证件类型*"), CBIDType, group), 1, 0);
     grid->addWidget(CBIDType, 1, 1);
@@ -106,17 +133,17 @@ void TPageCandAdd::BuildLayout()
     grid->addWidget(TEIDNumber, 1, 3, 1, 3);
     grid->addWidget(CaptionLabel(QStringLiteral("拟提名学部*"), LCBDep, group), 2, 0);
     grid->addWidget(LCBDep, 2, 1, 1, 5);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 2);
+    grid->setColumnStretch(6, 1);
 
     ButtonSaveContinue = new app::TActionButton(ActionSave, group);
     ButtonSaveContinue->setObjectName(QStringLiteral("ButtonSaveContinue"));
     ButtonCancelAdd = new app::TActionButton(ActionCancel, group);
     ButtonCancelAdd->setObjectName(QStringLiteral("ButtonCancelAdd"));
-    grid->addLayout(RightAlignedButtons({ButtonSaveContinue, ButtonCancelAdd}), 3, 0, 1, 6);
+    grid->addLayout(RightAlignedButtons({ButtonSaveContinue, ButtonCancelAdd}), 3, 0, 1, 7);
 
+    // Narrow margins: the first row of fields takes nearly all of the page's width at 933 pixels.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(group);
     layout->addStretch();
 }

@@ -15,16 +15,21 @@ namespace candidates {
 
 struct NewCandidate;
 
-// A drop-down box that announces when its list closes, however it closes.
+// A drop-down box that announces when the user closes its list (a choice, Escape, a click
+// elsewhere) — not when Qt takes the list down because the box is hidden or destroyed.
 class TCloseUpComboBox : public QComboBox
 {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    void showPopup() override;
     void hidePopup() override;
 
 Q_SIGNALS:
     void closedUp();
+
+private:
+    bool m_listOpen = false;
 };
 
 // Collects the six identifying facts of a new candidate, creates the candidate and hands it to the

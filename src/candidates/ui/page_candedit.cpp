@@ -10,13 +10,14 @@
 #include "db/table_copy.h"
 #include "widgets/error_handler.h"
 #include "widgets/field_binding.h"
+#include "widgets/field_width.h"
+#include "widgets/lookup_combo_box.h"
+#include "widgets/multi_row_tab_widget.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -104,11 +105,13 @@ TPageCandEdit::TPageCandEdit(QWidget* owner, int tag)
     connect(ActionCancel, &QAction::triggered, this, widgets::guarded(this, &TPageCandEdit::ActionCancelExecute));
 
     BuildHeader();
-    PCCand = new QTabWidget(this);
+    // Captions in as many rows as they need: all sixteen stay in sight.
+    PCCand = new widgets::MultiRowTabWidget(this);
     PCCand->setObjectName(QStringLiteral("PCCand"));
-    PCCand->setUsesScrollButtons(true);
+    PCCand->setShortcutScope(this);
     CreateTabs();
-    connect(PCCand, &QTabWidget::currentChanged, this, widgets::guarded(this, &TPageCandEdit::PCCandChange));
+    connect(PCCand, &widgets::MultiRowTabWidget::currentChanged, this,
+            widgets::guarded(this, &TPageCandEdit::PCCandChange));
 
     BtnSave = new app::TActionButton(ActionSave, this);
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
@@ -131,13 +134,15 @@ void TPageCandEdit::BuildHeader()
 
     TEName = new QLineEdit(this);
     TEName->setObjectName(QStringLiteral("TEName"));
+    widgets::setMinimumChars(TEName, 15);
     QLabel* nameLabel = CaptionLabel(QStringLiteral("姓名"), TEName, this);
     m_headerBindings << new widgets::LineEditBinding(candidate, QStringLiteral("姓名"), TEName, removeSpaces);
 
-    LCBPretendDep = new QComboBox(this);
+    LCBPretendDep = new widgets::LookupComboBox(this);
     LCBPretendDep->setObjectName(QStringLiteral("LCBPretendDep"));
     LCBPretendDep->setMaxVisibleItems(9);
-    FillComboBox(LCBPretendDep, QStringLiteral("SELECT ID, 名称 AS Name FROM 字典学部 ORDER BY 编码"), QString());
+    LCBPretendDep->fill(*data::GlobalData()->QueryAllDepartment, QStringLiteral("ID"),
+                        {QStringLiteral("编码"), QStringLiteral("名称")}, QStringLiteral("名称"));
     QLabel* divisionLabel = CaptionLabel(QStringLiteral("拟提名学部"), LCBPretendDep, this);
     m_headerBindings << new widgets::LookupBinding(candidate, QStringLiteral("拟提名学部ID"), LCBPretendDep);
 

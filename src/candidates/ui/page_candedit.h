@@ -6,18 +6,18 @@
 
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 namespace db {
 class TableCopy;
 }
 namespace widgets {
 class FieldBinding;
-}
+class LookupComboBox;
+class MultiRowTabWidget;
+} // namespace widgets
 
 namespace candidates {
 
@@ -41,8 +41,8 @@ public:
 
     QLabel* LabelReceiptNo = nullptr;
     QLineEdit* TEName = nullptr;
-    QComboBox* LCBPretendDep = nullptr;
-    QTabWidget* PCCand = nullptr;
+    widgets::LookupComboBox* LCBPretendDep = nullptr;
+    widgets::MultiRowTabWidget* PCCand = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnCancel = nullptr;
     QAction* ActionSave = nullptr;

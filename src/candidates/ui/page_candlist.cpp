@@ -75,7 +75,6 @@ void TPageCandList::BuildLayout()
                                           this);
     auto* binding = new widgets::GridBinding(DBGrid1, m_model);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
     connect(DBGrid1, &QTableView::doubleClicked, this, widgets::guarded(this, &TPageCandList::DBGrid1DblClick));
     auto* groupLayout = new QVBoxLayout(group);

@@ -5,17 +5,20 @@
 #include "app/message_box.h"
 #include "data/global_data.h"
 #include "widgets/error_handler.h"
+#include "widgets/field_width.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace data {
 
@@ -23,6 +26,8 @@ namespace {
 
 const QString kUnitNameSetting = QStringLiteral("推荐单位名称");
 const QString kPersonSetting = QStringLiteral("推荐单位负责人");
+// The longest department name has 14 characters.
+constexpr int kFieldChars = 16;
 
 struct ChannelCaptions
 {
@@ -69,8 +74,9 @@ void TPageSetup::BuildLayout()
 
     CBSelectDept = new QComboBox(this);
     CBSelectDept->setObjectName(QStringLiteral("CBSelectDept"));
-    CBSelectDept->setAccessibleName(QStringLiteral("遴选部门"));
     CBSelectDept->setEnabled(false);
+    // Its width does not follow the departments of the channel shown.
+    CBSelectDept->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     chkNamedUnit = new QCheckBox(QStringLiteral("学术团体或推荐部门（单位）"), this);
     chkNamedUnit->setObjectName(QStringLiteral("chkNamedUnit"));
@@ -82,28 +88,66 @@ void TPageSetup::BuildLayout()
     TEDepInCharge = new QLineEdit(this);
     TEDepInCharge->setObjectName(QStringLiteral("TEDepInCharge"));
     TEDepInCharge->setMaxLength(20);
-    GroupUnit = new QGroupBox(this);
+    GroupUnit = new QWidget(this);
     GroupUnit->setObjectName(QStringLiteral("GroupUnit"));
-    auto* unitForm = new QFormLayout(GroupUnit);
-    LabelDepName = new QLabel(QStringLiteral("推荐单位名称"), GroupUnit);
+    auto* unitForm = new QGridLayout(GroupUnit);
+    unitForm->setContentsMargins(0, 0, 0, 0);
+    LabelDepName = CaptionLabel(QStringLiteral("推荐单位名称"), TEDepName, GroupUnit);
     LabelDepName->setObjectName(QStringLiteral("LabelDepName"));
-    LabelDepName->setBuddy(TEDepName);
-    unitForm->addRow(LabelDepName, TEDepName);
-    unitForm->addRow(QStringLiteral("负责人"), TEDepInCharge);
+    QLabel* personLabel = CaptionLabel(QStringLiteral("负责人"), TEDepInCharge, GroupUnit);
+    unitForm->addWidget(LabelDepName, 0, 0);
+    unitForm->addWidget(TEDepName, 0, 1);
+    unitForm->addWidget(personLabel, 1, 0);
+    unitForm->addWidget(TEDepInCharge, 1, 1);
 
     GroupSetup = new QGroupBox(QStringLiteral("提名设置"), this);
     GroupSetup->setObjectName(QStringLiteral("GroupSetup"));
-    m_form = new QFormLayout(GroupSetup);
-    m_form->addRow(QStringLiteral("提名年度"), yearRow);
-    m_form->addRow(QStringLiteral("提名渠道"), CBSelectChannel);
-    m_form->addRow(QStringLiteral("    "), CBSelectDept);
-    m_form->addRow(chkNamedUnit);
-    m_form->addRow(GroupUnit);
+    auto* yearLabel = new QLabel(QStringLiteral("提名年度"), GroupSetup);
+    QLabel* channelLabel = CaptionLabel(QStringLiteral("提名渠道"), CBSelectChannel, GroupSetup);
+    m_deptLabel = CaptionLabel(QStringLiteral("    "), CBSelectDept, GroupSetup);
+    CBSelectDept->setAccessibleName(QStringLiteral("遴选部门")); // its caption of four spaces names nothing
+    // Grids rather than forms: a form drops hidden rows, a grid keeps the room they ask for.
+    auto* form = new QGridLayout(GroupSetup);
+    form->addWidget(yearLabel, 0, 0);
+    form->addLayout(yearRow, 0, 1);
+    form->addWidget(channelLabel, 1, 0);
+    form->addWidget(CBSelectChannel, 1, 1);
+    form->addWidget(m_deptLabel, 2, 0);
+    form->addWidget(CBSelectDept, 2, 1);
+    form->addWidget(chkNamedUnit, 3, 0, 1, 2);
+    form->addWidget(GroupUnit, 4, 0, 1, 2);
+    form->setColumnStretch(1, 1);
+    unitForm->setColumnStretch(1, 1);
+
+    LineUpFields({yearLabel, channelLabel, m_deptLabel, LabelDepName, personLabel},
+                 {CBSelectChannel, CBSelectDept, TEDepName, TEDepInCharge});
+    // The rows a channel hides keep their room: the dialog keeps its size and its place.
+    for (QWidget* hidden : {static_cast<QWidget*>(m_deptLabel), static_cast<QWidget*>(CBSelectDept),
+                            static_cast<QWidget*>(chkNamedUnit), GroupUnit}) {
+        QSizePolicy policy = hidden->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hidden->setSizePolicy(policy);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(GroupSetup, 1);
     layout->addWidget(BuildButtons(), 0, Qt::AlignTop);
-    setMinimumWidth(560);
+}
+
+// The captions of both forms take the width of the longest caption any channel shows, and the
+// fields the width of the longest department name, so that every field starts and ends in line.
+void TPageSetup::LineUpFields(const QList<QLabel*>& captions, const QList<QWidget*>& fields)
+{
+    const QFontMetrics metrics(font());
+    int captionWidth = 0;
+    for (const QLabel* caption : captions)
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (const qint64 channel : {5, 2})
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(captionsFor(channel).unitName));
+    for (QLabel* caption : captions)
+        caption->setMinimumWidth(captionWidth);
+    for (QWidget* field : fields)
+        widgets::setMinimumChars(field, kFieldChars);
 }
 
 QWidget* TPageSetup::BuildButtons()
@@ -161,9 +205,9 @@ void TPageSetup::CBSelectChannelPropertiesEditValueChanged()
     CBSelectDept->clear();
     chkNamedUnit->setEnabled(!academicians);
 
-    m_form->setRowVisible(CBSelectDept, !academicians);
-    m_form->setRowVisible(chkNamedUnit, !academicians);
-    m_form->setRowVisible(GroupUnit, !academicians);
+    for (QWidget* row : {static_cast<QWidget*>(m_deptLabel), static_cast<QWidget*>(CBSelectDept),
+                         static_cast<QWidget*>(chkNamedUnit), GroupUnit})
+        row->setVisible(!academicians);
     if (!academicians) {
         const ChannelCaptions captions = captionsFor(channel);
         chkNamedUnit->setText(captions.checkBox);

@@ -6,7 +6,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +27,7 @@ public:
     QComboBox* CBSelectChannel = nullptr;
     QComboBox* CBSelectDept = nullptr;
     QCheckBox* chkNamedUnit = nullptr;
-    QGroupBox* GroupUnit = nullptr;
+    QWidget* GroupUnit = nullptr;
     QLabel* LabelDepName = nullptr;
     QLineEdit* TEDepName = nullptr;
     QLineEdit* TEDepInCharge = nullptr;
@@ -45,12 +44,13 @@ public:
 private:
     void BuildLayout();
     QWidget* BuildButtons();
+    void LineUpFields(const QList<QLabel*>& captions, const QList<QWidget*>& fields);
     void LoadSettings();
     void SelectItemWithId(QComboBox* list, qint64 id);
     qint64 SelectedChannel() const;
 
     TSetupLogic m_logic;
-    QFormLayout* m_form = nullptr;
+    QLabel* m_deptLabel = nullptr;
 };
 
 } // namespace data

@@ -5,7 +5,6 @@
 #include "data/global_data.h"
 #include "db/query.h"
 #include "printing/candidate_list_print.h"
-#include "printing/ui/grid_selection.h"
 #include "widgets/row_source_model.h"
 
 #include <QGroupBox>
@@ -56,17 +55,7 @@ TPagePrintList::TPagePrintList(QWidget* owner, int tag)
 
     BuildLayout();
     QueryCandList->open();
-    DBGrid1->setFocus();
     UpdateActions();
-}
-
-void TPagePrintList::showEvent(QShowEvent* event)
-{
-    TBasePage::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FocusGridOnItsCurrentRow(DBGrid1);
 }
 
 void TPagePrintList::BuildLayout()
@@ -76,7 +65,6 @@ void TPagePrintList::BuildLayout()
     DBGrid1 = new QTableView(dxLayoutControl1Group1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("候选人列表"));
-    DBGrid1->setTabKeyNavigation(false);
     m_model = new widgets::RowSourceModel(QueryCandList,
                                           {{QStringLiteral("姓名"), {}, 10},
                                            {QStringLiteral("证件类型"), {}, 10},
@@ -85,9 +73,8 @@ void TPagePrintList::BuildLayout()
                                            {QStringLiteral("拟提名学部"), {}, 28}},
                                           this);
     auto* binding = new widgets::GridBinding(DBGrid1, m_model);
-    AllowSeveralRows(DBGrid1, binding);
+    binding->allowSeveralRows();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TPagePrintList::UpdateActions);
     auto* listLayout = new QVBoxLayout(dxLayoutControl1Group1);

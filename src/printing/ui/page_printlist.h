@@ -39,9 +39,6 @@ public:
     // The keys of the selected rows, in row order.
     QList<qint64> SelectedIds() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildLayout();
     int SelectedCount() const;
@@ -50,7 +47,6 @@ private:
     void ActionPrintExecute();
 
     widgets::RowSourceModel* m_model = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace printing

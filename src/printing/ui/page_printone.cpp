@@ -4,14 +4,11 @@
 #include "data/global_data.h"
 #include "data/settings.h"
 #include "db/query.h"
-#include "printing/ui/grid_selection.h"
 #include "widgets/row_source_model.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -34,34 +31,6 @@ QHash<qint64, QString> divisionNames()
     return names;
 }
 
-// Enter on a row of the grid chooses it, as a click does: keyboard users reach the prints too.
-class EnterChoosesRow : public QObject
-{
-public:
-    EnterChoosesRow(QTableView* grid, std::function<void()> choose)
-        : QObject(grid)
-        , m_choose(std::move(choose))
-    {
-        grid->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_choose();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_choose;
-};
-
 } // namespace
 
 TPagePrintOne::TPagePrintOne(QWidget* owner, int tag)
@@ -80,7 +49,6 @@ TPagePrintOne::TPagePrintOne(QWidget* owner, int tag)
     BuildLayout();
     QueryCandList->open();
     dxLayoutControl1Group2->hide();
-    DBGrid1->setFocus();
 }
 
 QPushButton* TPagePrintOne::PrintButton(const char* objectName, const QString& caption, NominationPrint print)
@@ -106,7 +74,6 @@ void TPagePrintOne::showEvent(QShowEvent* event)
         upper->setFixedWidth(width);
         lower->setFixedWidth(width);
     }
-    FocusGridOnItsCurrentRow(DBGrid1);
 }
 
 void TPagePrintOne::BuildLayout()
@@ -116,7 +83,6 @@ void TPagePrintOne::BuildLayout()
     DBGrid1 = new QTableView(dxLayoutControl1Group1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("候选人列表"));
-    DBGrid1->setTabKeyNavigation(false);
     m_model = new widgets::RowSourceModel(QueryCandList,
                                           {{QStringLiteral("姓名"), {}, 10},
                                            {QStringLiteral("证件类型"), {}, 10},
@@ -125,16 +91,16 @@ void TPagePrintOne::BuildLayout()
                                            {QStringLiteral("拟提名学部"), {}, 28}},
                                           this);
     auto* binding = new widgets::GridBinding(DBGrid1, m_model);
-    AllowSeveralRows(DBGrid1, binding);
+    binding->allowSeveralRows();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
     connect(DBGrid1, &QTableView::clicked, this, &TPagePrintOne::DBGrid1CellClick);
+    // Enter on a row (the binding makes it a double-click) chooses it as a click does.
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TPagePrintOne::DBGrid1CellClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (dxLayoutControl1Group2->isVisible())
             ShowButtonsForCurrentRow();
     });
-    new EnterChoosesRow(DBGrid1, [this] { DBGrid1CellClick(); });
     auto* listLayout = new QVBoxLayout(dxLayoutControl1Group1);
     listLayout->addWidget(DBGrid1);
 
