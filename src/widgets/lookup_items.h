@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,16 @@ class RowSource;
 }
 
 namespace widgets {
+
+// An item of a lookup box: the text shown and the key attached.
+struct LookupItem
+{
+    qint64 key = 0;
+    QString text;
+};
+
+// Fills a lookup box with the items in their order; nothing is chosen afterwards.
+void fillLookupItems(QComboBox* combo, const QList<LookupItem>& items);
 
 // Fills a lookup box from the rows of a lookup (a shared query or a tab's own): one item per row
 // with the text of `textColumn` and the key of `keyColumn` attached, in the rows' order, for the rows

@@ -136,7 +136,6 @@ QComboBox* TTabCandInfo::LookupBox(const char* name, const db::Query* lookup, in
     combo->setMinimumWidth(charsWide(widthChars, 40));
     if (lookup) {
         widgets::fillLookupItems(combo, *lookup, QStringLiteral("ID"), QStringLiteral("名称"));
-        combo->view()->setMinimumWidth(widgets::lookupListWidth(combo));
     }
     combo->setMaxVisibleItems(20);
     return combo;
@@ -385,7 +384,6 @@ void TTabCandInfo::UpdateSubjectLists()
         level.query->setParam(level.parameter, parameter);
         level.query->open();
         widgets::fillLookupItems(level.combo, *level.query, QStringLiteral("ID"), QStringLiteral("名称"));
-        level.combo->view()->setMinimumWidth(widgets::lookupListWidth(level.combo));
         level.shownFor = parameter;
         level.filled = true;
     }
@@ -438,7 +436,6 @@ void TTabCandInfo::FillDistricts(QComboBox* district, const QString& provinceCol
         district->addItem(item.name, item.id);
     district->setCurrentIndex(district->findText(text));
     district->setEditText(text);
-    district->view()->setMinimumWidth(widgets::lookupListWidth(district));
 }
 
 // "（手工填写）" is no district: the box keeps what it held, ready for typing over it.

@@ -254,12 +254,12 @@ void TTabSugg2::FillAcademicians(qint64 division)
     if (division == m_listedDivision)
         return;
     m_listedDivision = division;
-    LCBAcad->clear();
+    QList<widgets::LookupItem> items;
     for (const Academician& academician : m_academicians) {
         if (division == 0 || academician.division == division)
-            LCBAcad->addItem(academician.name, academician.id);
+            items.push_back({academician.id, academician.name});
     }
-    LCBAcad->view()->setMinimumWidth(widgets::lookupListWidth(LCBAcad));
+    widgets::fillLookupItems(LCBAcad, items);
 }
 
 // The copy announces only changes, and only the division box writes the division: the user chose
