@@ -52,6 +52,11 @@ void MessageBox::notice(const QString& text)
     show(Icon::None, text, false);
 }
 
+void MessageBox::warningNotice(const QString& text)
+{
+    show(Icon::Warning, text, false);
+}
+
 bool MessageBox::warning(const QString& text)
 {
     return show(Icon::Warning, text, true);

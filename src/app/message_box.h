@@ -30,6 +30,8 @@ public:
     static void information(const QString& text);
     // A hint: no icon, OK.
     static void notice(const QString& text);
+    // A warning that asks nothing: warning icon, OK.
+    static void warningNotice(const QString& text);
     // A question with a warning icon: Yes and No; true when the user chose Yes.
     static bool warning(const QString& text);
     // A question with a question icon: Yes and No; true when the user chose Yes.

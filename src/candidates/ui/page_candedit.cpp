@@ -5,6 +5,10 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_dossier.h"
 #include "candidates/ui/base_tab.h"
+#include "candidates/ui/tab_candinfo.h"
+#include "candidates/ui/tab_companysugg.h"
+#include "candidates/ui/tab_promise.h"
+#include "candidates/ui/tab_sugg2.h"
 #include "candidates/ui/tab_word.h"
 #include "data/global_data.h"
 #include "db/table_copy.h"
@@ -38,24 +42,14 @@ public:
     }
 };
 
-// The caption of the nominators' opinion tab follows the candidate's nomination channel.
-QString opinionTabCaption(const db::TableCopy& candidate)
-{
-    const QVariant channel = candidate.value(QStringLiteral("提名渠道ID"));
-    if (channel.isNull())
-        return {};
-    switch (channel.toLongLong()) {
-    case 1:
-        return QStringLiteral("院士意见");
-    case 2:
-    case 5:
-        return QStringLiteral("推荐意见");
-    default:
-        return {};
-    }
-}
-
 using TabFactory = std::function<TBaseTab*(QWidget*, const QVector<db::TableCopy*>&, const db::TableCopy&)>;
+
+template<class TTab> TabFactory tab()
+{
+    return [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy&) {
+        return new TTab(owner, dataSets);
+    };
+}
 
 TabFactory pending(const char* className, const char* caption)
 {
@@ -68,7 +62,7 @@ TabFactory pending(const char* className, const char* caption)
 QVector<TabFactory> tabFactories()
 {
     return {
-        pending("TTabCandInfo", "基本资料"),
+        tab<TTabCandInfo>(),
         pending("TTabContact", "联系方式"),
         pending("TTabCompany", "工作单位"),
         pending("TTabParty", "所属党派"),
@@ -83,11 +77,9 @@ QVector<TabFactory> tabFactories()
         pending("TTabPatent", "发明专利"),
         pending("TTabPaper", "论文专著"),
         pending("TTabFruit", "重要成果"),
-        pending("TTabPromise", "个人声明"),
-        pending("TTabCompanySugg", "单位意见"),
-        [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy& candidate) {
-            return new TPendingTab(owner, dataSets, "TTabSugg2", opinionTabCaption(candidate));
-        },
+        tab<TTabPromise>(),
+        tab<TTabCompanySugg>(),
+        tab<TTabSugg2>(),
     };
 }
 
