@@ -5,6 +5,17 @@
 #include "candidates/candidate_creator.h"
 #include "candidates/candidate_dossier.h"
 #include "candidates/ui/base_tab.h"
+#include "candidates/ui/tab_company.h"
+#include "candidates/ui/tab_contact.h"
+#include "candidates/ui/tab_experience.h"
+#include "candidates/ui/tab_fruit.h"
+#include "candidates/ui/tab_paper.h"
+#include "candidates/ui/tab_parttimejob.h"
+#include "candidates/ui/tab_party.h"
+#include "candidates/ui/tab_patent.h"
+#include "candidates/ui/tab_prize.h"
+#include "candidates/ui/tab_schoolrecord.h"
+#include "candidates/ui/tab_societyjob.h"
 #include "candidates/ui/tab_word.h"
 #include "data/global_data.h"
 #include "db/table_copy.h"
@@ -63,25 +74,32 @@ TabFactory pending(const char* className, const char* caption)
     };
 }
 
+template<class TTab> TabFactory tab()
+{
+    return [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy&) {
+        return new TTab(owner, dataSets);
+    };
+}
+
 // The sixteen tabs in their order.
 QVector<TabFactory> tabFactories()
 {
     return {
         pending("TTabCandInfo", "基本资料"),
-        pending("TTabContact", "联系方式"),
-        pending("TTabCompany", "工作单位"),
-        pending("TTabParty", "所属党派"),
-        pending("TTabSchoolRecord", "主要学历"),
-        pending("TTabExperience", "主要经历"),
-        pending("TTabPartTimeJob", "主要兼职"),
-        pending("TTabSocietyJob", "社会职务"),
+        tab<TTabContact>(),
+        tab<TTabCompany>(),
+        tab<TTabParty>(),
+        tab<TTabSchoolRecord>(),
+        tab<TTabExperience>(),
+        tab<TTabPartTimeJob>(),
+        tab<TTabSocietyJob>(),
         [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy&) {
             return new TTabWord(owner, dataSets);
         },
-        pending("TTabPrize", "科技奖项"),
-        pending("TTabPatent", "发明专利"),
-        pending("TTabPaper", "论文专著"),
-        pending("TTabFruit", "重要成果"),
+        tab<TTabPrize>(),
+        tab<TTabPatent>(),
+        tab<TTabPaper>(),
+        tab<TTabFruit>(),
         pending("TTabPromise", "个人声明"),
         pending("TTabCompanySugg", "单位意见"),
         [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy& candidate) {
