@@ -139,11 +139,22 @@ inline void chooseItem(QComboBox* combo, int index)
         throw UiTestError(describe(combo) + " is disabled");
     if (index < 0 || index >= combo->count())
         throw UiTestError(describe(combo) + " has no item " + std::to_string(index));
-    QTest::keyClick(combo, Qt::Key_Home);
+    if (combo->isEditable()) {
+        // Home moves the text cursor of an editable box: step up to the first item instead.
+        if (combo->currentIndex() < 0)
+            QTest::keyClick(combo, Qt::Key_Down);
+        for (int before = -1; combo->currentIndex() > 0 && combo->currentIndex() != before;) {
+            before = combo->currentIndex();
+            QTest::keyClick(combo, Qt::Key_Up);
+        }
+    } else {
+        QTest::keyClick(combo, Qt::Key_Home);
+    }
     for (int step = 0; step < index; ++step)
         QTest::keyClick(combo, Qt::Key_Down);
     if (combo->currentIndex() != index)
-        throw UiTestError(describe(combo) + " did not move to item " + std::to_string(index));
+        throw UiTestError(describe(combo) + " did not move to item " + std::to_string(index) + " (it is at item "
+                          + std::to_string(combo->currentIndex()) + ")");
 }
 
 inline void chooseItem(QComboBox* combo, const QString& text)

@@ -456,7 +456,7 @@ TEST_F(InfoTabsTest, SixAcademiciansAtMostEachChosenWithinTheirDivision)
     const int all = academician->count();
 
     // Another division by hand empties the row's academician and offers only that division's.
-    clickCell(widget<QTableView>("DBGrid1"), 0);
+    clickCell(child<QTableView>(tab, "DBGrid1"), 0);
     EXPECT_FALSE(academician->currentText().isEmpty());
     enterValue(division, QStringLiteral("化学部"));
     EXPECT_TRUE(rows.isNull(QStringLiteral("提名院士ID")));

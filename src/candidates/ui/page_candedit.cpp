@@ -6,8 +6,19 @@
 #include "candidates/candidate_dossier.h"
 #include "candidates/ui/base_tab.h"
 #include "candidates/ui/tab_candinfo.h"
+#include "candidates/ui/tab_company.h"
 #include "candidates/ui/tab_companysugg.h"
+#include "candidates/ui/tab_contact.h"
+#include "candidates/ui/tab_experience.h"
+#include "candidates/ui/tab_fruit.h"
+#include "candidates/ui/tab_paper.h"
+#include "candidates/ui/tab_parttimejob.h"
+#include "candidates/ui/tab_party.h"
+#include "candidates/ui/tab_patent.h"
+#include "candidates/ui/tab_prize.h"
 #include "candidates/ui/tab_promise.h"
+#include "candidates/ui/tab_schoolrecord.h"
+#include "candidates/ui/tab_societyjob.h"
 #include "candidates/ui/tab_sugg2.h"
 #include "candidates/ui/tab_word.h"
 #include "data/global_data.h"
@@ -30,18 +41,6 @@ namespace candidates {
 
 namespace {
 
-// A tab whose own page is still to be written: an empty frame with its caption.
-class TPendingTab : public TBaseTab
-{
-public:
-    TPendingTab(QWidget* owner, const QVector<db::TableCopy*>& dataSets, const char* className, const QString& caption)
-        : TBaseTab(owner, dataSets)
-    {
-        setObjectName(QString::fromLatin1(className));
-        SetTabCaption(caption);
-    }
-};
-
 using TabFactory = std::function<TBaseTab*(QWidget*, const QVector<db::TableCopy*>&, const db::TableCopy&)>;
 
 template<class TTab> TabFactory tab()
@@ -51,32 +50,25 @@ template<class TTab> TabFactory tab()
     };
 }
 
-TabFactory pending(const char* className, const char* caption)
-{
-    return [className, caption](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy&) {
-        return new TPendingTab(owner, dataSets, className, QString::fromUtf8(caption));
-    };
-}
-
 // The sixteen tabs in their order.
 QVector<TabFactory> tabFactories()
 {
     return {
         tab<TTabCandInfo>(),
-        pending("TTabContact", "联系方式"),
-        pending("TTabCompany", "工作单位"),
-        pending("TTabParty", "所属党派"),
-        pending("TTabSchoolRecord", "主要学历"),
-        pending("TTabExperience", "主要经历"),
-        pending("TTabPartTimeJob", "主要兼职"),
-        pending("TTabSocietyJob", "社会职务"),
+        tab<TTabContact>(),
+        tab<TTabCompany>(),
+        tab<TTabParty>(),
+        tab<TTabSchoolRecord>(),
+        tab<TTabExperience>(),
+        tab<TTabPartTimeJob>(),
+        tab<TTabSocietyJob>(),
         [](QWidget* owner, const QVector<db::TableCopy*>& dataSets, const db::TableCopy&) {
             return new TTabWord(owner, dataSets);
         },
-        pending("TTabPrize", "科技奖项"),
-        pending("TTabPatent", "发明专利"),
-        pending("TTabPaper", "论文专著"),
-        pending("TTabFruit", "重要成果"),
+        tab<TTabPrize>(),
+        tab<TTabPatent>(),
+        tab<TTabPaper>(),
+        tab<TTabFruit>(),
         tab<TTabPromise>(),
         tab<TTabCompanySugg>(),
         tab<TTabSugg2>(),
@@ -158,6 +150,7 @@ void TPageCandEdit::CreateTabs()
         sheetLayout->setContentsMargins(0, 0, 0, 0);
         TBaseTab* tab = create(sheet, dataSets, m_dossier->candidate());
         sheetLayout->addWidget(tab);
+        sheet->setFocusProxy(tab);
         PCCand->addTab(sheet, tab->TabCaption());
         m_tabs << tab;
     }
