@@ -9,6 +9,11 @@
 #include "data/ui/page_setup.h"
 #include "printing/ui/page_printlist.h"
 #include "printing/ui/page_printone.h"
+#include "selection/ui/page_commchoose.h"
+#include "selection/ui/page_comminfo.h"
+#include "selection/ui/page_committee.h"
+#include "selection/ui/page_commsugg.h"
+#include "selection/ui/page_namedunitlist.h"
 
 namespace app {
 
@@ -46,11 +51,13 @@ void RegisterPages()
     RegisterPage("编辑候选人", "候选人提名", "候选人信息", PageClassOf<candidates::TPageCandEdit>(), -1, kAny, -1);
     RegisterPage("系统设置", "候选人提名", "提名设置", PageClassOf<data::TPageSetup>(), 3, kAny, 0)->ModalDialog = true;
 
-    RegisterPage("学术团体列表", "提名管理", "学术团体列表", placeholder("TPageNamedUnitList"), 6, kSelecting, 0);
-    RegisterPage("苍岳联合会信息", "提名管理", "苍岳联合会信息", placeholder("TPageCommInfo"), 7, kSelecting, 0);
-    RegisterPage("提名委员会", "提名管理", "提名委员会", placeholder("TPageCommittee"), 8, kSelecting, 0);
-    RegisterPage("委员会分组", "提名管理", "委员会分组", placeholder("TPageCommChoose"), 9, kSelecting, 0);
-    RegisterPage("提名意见", "提名管理", "提名意见", placeholder("TPageChooseSugg"), 10, kSelecting, 0);
+    RegisterPage("学术团体列表", "提名管理", "学术团体列表", PageClassOf<selection::TPageNamedUnitList>(), 6,
+                 kSelecting, 0);
+    RegisterPage("苍岳联合会信息", "提名管理", "苍岳联合会信息", PageClassOf<selection::TPageCommInfo>(), 7, kSelecting,
+                 0);
+    RegisterPage("提名委员会", "提名管理", "提名委员会", PageClassOf<selection::TPageCommittee>(), 8, kSelecting, 0);
+    RegisterPage("委员会分组", "提名管理", "委员会分组", PageClassOf<selection::TPageCommChoose>(), 9, kSelecting, 0);
+    RegisterPage("提名意见", "提名管理", "提名意见", PageClassOf<selection::TPageChooseSugg>(), 10, kSelecting, 0);
 
     RegisterPage("打印候选人名单", "打印功能", "打印候选人名单", PageClassOf<printing::TPagePrintList>(), 2, kAny, 0);
     RegisterPage("打印提名书", "打印功能", "打印提名书", PageClassOf<printing::TPagePrintOne>(), 11, kAny, 0);

@@ -169,6 +169,14 @@ void GridBinding::applyColumnWidths()
     }
 }
 
+void GridBinding::focusCurrentRow(QTableView* view)
+{
+    if (auto* binding = view->findChild<GridBinding*>(QString(), Qt::FindDirectChildrenOnly))
+        binding->focusCurrentRow();
+    else
+        view->setFocus(Qt::OtherFocusReason);
+}
+
 void GridBinding::focusCurrentRow()
 {
     m_view->setFocus(Qt::OtherFocusReason);

@@ -85,6 +85,8 @@ public:
 
     // Gives the grid the focus, with the source's current row (or the first row) as its current row.
     void focusCurrentRow();
+    // The same for a grid known only by its view; a grid without a binding just takes the focus.
+    static void focusCurrentRow(QTableView* view);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
