@@ -7,6 +7,9 @@
 #include "candidates/ui/page_candedit.h"
 #include "candidates/ui/page_candlist.h"
 #include "data/ui/page_setup.h"
+#include "exchange/ui/page_receive.h"
+#include "exchange/ui/page_send.h"
+#include "exchange/ui/page_sendtoqzv.h"
 #include "printing/ui/page_printlist.h"
 #include "printing/ui/page_printone.h"
 
@@ -55,9 +58,9 @@ void RegisterPages()
     RegisterPage("打印候选人名单", "打印功能", "打印候选人名单", PageClassOf<printing::TPagePrintList>(), 2, kAny, 0);
     RegisterPage("打印提名书", "打印功能", "打印提名书", PageClassOf<printing::TPagePrintOne>(), 11, kAny, 0);
 
-    RegisterPage("数据存盘", "系统功能", "数据存盘", placeholder("TPageSend"), 4, kAny, 0);
-    RegisterPage("数据读取", "系统功能", "数据读取", placeholder("TPageReceive"), 5, kAny, 0);
-    RegisterPage("数据校验", "系统功能", "数据校验", placeholder("TPageSendtoQZV"), 4, kAny, 0);
+    RegisterPage("数据存盘", "系统功能", "数据存盘", PageClassOf<exchange::TPageSend>(), 4, kAny, 0);
+    RegisterPage("数据读取", "系统功能", "数据读取", PageClassOf<exchange::TPageReceive>(), 5, kAny, 0);
+    RegisterPage("数据校验", "系统功能", "数据校验", PageClassOf<exchange::TPageSendtoQZV>(), 4, kAny, 0);
 }
 
 } // namespace app
