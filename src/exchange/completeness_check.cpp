@@ -109,12 +109,12 @@ CheckRows readAll(db::Connection& connection)
                                QStringLiteral("SELECT 候选人.ID, %1 FROM 候选人 LEFT JOIN 候选人补充信息 "
                                               "ON 候选人补充信息.候选人ID=候选人.ID WHERE 候选人.ID IN %2")
                                    .arg(supplement.join(QStringLiteral(", ")), kChosen));
-    rows.academicians
-        = readRows(connection,
-                   QStringLiteral("SELECT 候选人.ID, 候选人.提名渠道ID, 候选人提名院士.提名院士意见 FROM 候选人 "
-                                  "LEFT JOIN 候选人提名院士 ON 候选人提名院士.候选人ID=候选人.ID "
-                                  "WHERE 候选人.ID IN %1 ORDER BY 候选人.ID, 候选人提名院士.ID")
-                       .arg(kChosen));
+    // Read without a join: the engine would scan the whole table once for every candidate.
+    rows.academicians = readRows(connection,
+                                 QStringLiteral("SELECT 候选人提名院士.候选人ID, 候选人提名院士.提名院士意见 "
+                                                "FROM 候选人提名院士 WHERE 候选人提名院士.候选人ID IN %1 "
+                                                "ORDER BY 候选人提名院士.ID")
+                                     .arg(kChosen));
     return rows;
 }
 
@@ -246,7 +246,8 @@ bool CompletenessCheck::run(const QList<qint64>& candidateIds, const LineSink& l
             verdict.check(row, kContactColumns, QStringLiteral("未填写联系信息"));
         for (const Row& row : rows.employer.value(id))
             verdict.check(row, kEmployerColumns, QStringLiteral("未填写单位信息"));
-        for (const Row& row : rows.supplement.value(id)) {
+        const QVector<Row> supplements = rows.supplement.value(id);
+        for (const Row& row : supplements) {
             const QStringList& list
                 = isAcademicianChannel(row.at(0)) ? kAcademicianChannelColumns : kOtherChannelColumns;
             for (const QString& column : list) {
@@ -254,9 +255,14 @@ bool CompletenessCheck::run(const QList<qint64>& candidateIds, const LineSink& l
                     verdict.missing(QStringLiteral("未填写信息"), label(column));
             }
         }
-        for (const Row& row : rows.academicians.value(id)) {
-            if (isAcademicianChannel(row.at(0)) && isMissing(row.at(1)))
-                verdict.missing(QStringLiteral("未填写信息"), QStringLiteral("提名院士意见"));
+        // As an outer join of the candidate with its nominating academicians: a candidate without
+        // any has one row whose opinion is missing.
+        if (!supplements.isEmpty() && isAcademicianChannel(supplements.front().at(0))) {
+            const QVector<Row> academicians = rows.academicians.value(id, {Row{QVariant()}});
+            for (const Row& row : academicians) {
+                if (isMissing(row.at(0)))
+                    verdict.missing(QStringLiteral("未填写信息"), QStringLiteral("提名院士意见"));
+            }
         }
         allComplete = verdict.finish() && allComplete;
     }
