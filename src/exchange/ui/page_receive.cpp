@@ -107,7 +107,7 @@ void TPageReceive::BuildLayout()
     DBGrid1->setAccessibleName(QStringLiteral("候选人列表"));
     DBGrid1->setTabKeyNavigation(false);
     m_model = new widgets::RowSourceModel(QueryCandList,
-                                          {{QStringLiteral("姓名"), {}, 12},
+                                          {{QStringLiteral("姓名"), {}, 8},
                                            {QStringLiteral("性别"), {}, 4},
                                            {QStringLiteral("证件类型"), {}, 8},
                                            {QStringLiteral("证件号码"), {}, 18},
