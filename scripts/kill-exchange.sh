@@ -4,7 +4,8 @@
 #   whole (every candidate with every detail row) or not at all, and files come in in order;
 # - an export over an existing file: the working database is byte-identical, and the file is
 #   either the older file as it was or a complete export that passes every check of an exchange
-#   file. A killed export may leave its hidden temporary file beside the target; those are counted.
+#   file. A killed export leaves its hidden temporary file beside the target; the next export to
+#   that name removes it, so at most the last one may be left.
 #
 #   scripts/kill-exchange.sh [TRIALS]     (default 200, half imports and half exports)
 set -euo pipefail
@@ -37,7 +38,7 @@ fresh_import_target() {
 }
 
 fresh_export_target() {
-    rm -f "$work"/out.mdb "$work"/.out.mdb.*
+    rm -f "$work"/out.mdb
     cp "$data/old-export.mdb" "$work/out.mdb"
 }
 
@@ -64,7 +65,7 @@ faults=0
 declare -A files_in=()
 old_kept=0
 new_complete=0
-left_temporaries=0
+killed_with_temporary=0
 source_hash=$(sha256sum "$data/source.mdb" | cut -d' ' -f1)
 old_hash=$(sha256sum "$data/old-export.mdb" | cut -d' ' -f1)
 
@@ -93,8 +94,12 @@ for ((trial = 1; trial <= trials; trial++)); do
             echo "trial $trial (export): $result"
             faults=$((faults + 1))
         fi
-        left=$(find "$work" -maxdepth 1 -name '.out.mdb.*' | wc -l)
-        left_temporaries=$((left_temporaries + left))
+        left=$(find "$work" -maxdepth 1 -name '.out.mdb.*.tmp' | wc -l)
+        if ((left > 1)); then
+            echo "trial $trial (export): $left temporary files beside the target"
+            faults=$((faults + 1))
+        fi
+        killed_with_temporary=$((killed_with_temporary + left))
     fi
 done
 
@@ -102,5 +107,6 @@ echo "trials: $trials, faults: $faults"
 for key in "${!files_in[@]}"; do
     echo "  import killed with $key: ${files_in[$key]}"
 done
-echo "  export killed: older file kept $old_kept, complete new file $new_complete, temporary files left $left_temporaries"
+echo "  export killed: older file kept $old_kept, complete new file $new_complete," \
+    "a temporary file left for the next export $killed_with_temporary"
 ((faults == 0))

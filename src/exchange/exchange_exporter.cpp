@@ -8,16 +8,20 @@
 #include "db/value.h"
 #include "exchange/exchange_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace exchange {
@@ -37,16 +41,40 @@ QString writeText(const QString& path, const QString& cause)
     return QStringLiteral("无法向文件 %1 中写入数据：%2").arg(path, cause);
 }
 
-// A hidden name beside the target that no other export uses.
+// A hidden name beside the target that no other export uses: ".<name>.<process>-<tag>.tmp".
 QString temporaryName(const QString& target)
 {
     const QFileInfo info(target);
     QString name;
     do {
         const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
-        name = info.dir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName(), tag));
+        name = info.dir().filePath(
+            QStringLiteral(".%1.%2-%3.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()).arg(tag));
     } while (QFile::exists(name));
     return name;
+}
+
+// The temporary files of earlier exports to this target whose process is gone (killed before it
+// could remove them); those of an export still running stay.
+void removeAbandonedTemporaries(const QString& target)
+{
+    const QFileInfo info(target);
+    static const QRegularExpression tail(QStringLiteral("^([0-9]{1,10})-[0-9a-f]{12}\\.tmp(-journal)?$"));
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QRegularExpressionMatch match = tail.match(name.mid(prefix.size()));
+        if (!match.hasMatch())
+            continue;
+        const qint64 process = match.captured(1).toLongLong();
+        if (process <= 0 || process > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(folder.filePath(name));
+    }
 }
 
 void removeTemporary(const QString& path)
@@ -190,6 +218,7 @@ ExportOutcome ExchangeExporter::exportCandidates(const QList<qint64>& candidateI
         return outcome;
     }
     const QString target = QFileInfo(path).absoluteFilePath();
+    removeAbandonedTemporaries(target);
     const QString temporary = temporaryName(target);
     bool placed = false;
     try {

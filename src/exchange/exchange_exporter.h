@@ -26,7 +26,8 @@ using ExportProgress = std::function<bool(int done, int total)>;
 //
 // The file is built under a hidden temporary name in the target folder and takes the chosen
 // name only when complete, so a failed or cancelled export leaves an older file of that name as
-// it was and no temporary file behind. The chosen keys go through a temporary table (any number
+// it was and no temporary file behind; the temporary file of an export that was killed is removed
+// by the next export to that name. The chosen keys go through a temporary table (any number
 // of them, each bound). Every candidate gets a new 候选人UUID in the file, and so does every
 // detail row of it, found by its 候选人ID. The working database is only read.
 class ExchangeExporter

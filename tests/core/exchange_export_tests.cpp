@@ -2,6 +2,8 @@
 
 #include "exchange_fixture.h"
 
+#include <QCoreApplication>
+
 using namespace exchange_fixture;
 
 namespace {
@@ -56,6 +58,28 @@ TEST_F(ExportTest, AFailedOrCancelledExportLeavesTheOldFileAndNoTemporaryFile)
         }
         QFile::remove(path);
     }
+}
+
+TEST_F(ExportTest, TheTemporaryFileOfAKilledExportGoesWithTheNextExportToThatName)
+{
+    const qint64 id = testing_support::DossierFixture(source->connection()).addCandidate(QStringLiteral("张三"), 5);
+    const QString path = file(QStringLiteral("a.mdb"));
+    // No process has a number this high; this program is running.
+    const QString gone = QStringLiteral(".a.mdb.2147483647-0123456789ab.tmp");
+    const QString running = QStringLiteral(".a.mdb.%1-0123456789ab.tmp").arg(QCoreApplication::applicationPid());
+    const QStringList kept{running, QStringLiteral(".a.mdb.2147483647-x.tmp"),
+                           QStringLiteral(".b.mdb.2147483647-0123456789ab.tmp")};
+    for (const QString& name : kept + QStringList{gone, gone + QStringLiteral("-journal")}) {
+        QFile stale(file(name));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    exportFrom(*source, {id}, QStringLiteral("a.mdb"));
+    QStringList expected = kept + QStringList{QStringLiteral("a.mdb")};
+    expected.sort();
+    QStringList found = entries(files.path());
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(importAll(*target, path).imported, 1);
 }
 
 TEST_F(ExportTest, TheWorkingDatabaseIsNeverTheTarget)
