@@ -1,6 +1,7 @@
 #include "exchange/ui/candidate_grid.h"
 
 #include "db/query.h"
+#include "widgets/row_source_model.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -26,6 +27,21 @@ void addDivisionLookup(db::Query& candidates, const QHash<qint64, QString>& name
     candidates.addLookupField(
         QStringLiteral("拟提名学部"), QStringLiteral("拟提名学部ID"),
         [names](const QVariant& key) { return key.isNull() ? QVariant() : QVariant(names.value(key.toLongLong())); });
+}
+
+void allowSeveralRows(QTableView* grid, widgets::GridBinding* binding)
+{
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* model = qobject_cast<widgets::RowSourceModel*>(grid->model());
+    if (model && model->source())
+        QObject::disconnect(model->source(), &db::RowSource::currentRowChanged, binding, nullptr);
+}
+
+void focusCurrentRow(QTableView* grid)
+{
+    grid->setFocus(Qt::OtherFocusReason);
+    if (!grid->currentIndex().isValid() && grid->model()->rowCount() > 0)
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 QList<int> selectedRows(const QTableView* grid)

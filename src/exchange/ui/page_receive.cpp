@@ -10,7 +10,6 @@
 #include "exchange/exchange_importer.h"
 #include "exchange/ui/candidate_grid.h"
 #include "exchange/ui/progress_window.h"
-#include "printing/ui/grid_selection.h"
 #include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
@@ -115,7 +114,7 @@ void TPageReceive::BuildLayout()
                                            {QStringLiteral("拟提名学部"), {}, 20}},
                                           this);
     auto* binding = new widgets::GridBinding(DBGrid1, m_model);
-    printing::AllowSeveralRows(DBGrid1, binding);
+    allowSeveralRows(DBGrid1, binding);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
@@ -207,7 +206,7 @@ void TPageReceive::ChooseOneFile(const QString& path)
         return;
     }
     EditFileName->setText(path);
-    printing::FocusGridOnItsCurrentRow(DBGrid1);
+    focusCurrentRow(DBGrid1);
     UpdateActions();
 }
 

@@ -8,7 +8,6 @@
 #include "exchange/exchange_exporter.h"
 #include "exchange/ui/candidate_grid.h"
 #include "exchange/ui/progress_window.h"
-#include "printing/ui/grid_selection.h"
 #include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
@@ -52,7 +51,7 @@ void TPageSend::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    printing::FocusGridOnItsCurrentRow(DBGrid1);
+    focusCurrentRow(DBGrid1);
 }
 
 void TPageSend::BuildLayout()
@@ -71,7 +70,7 @@ void TPageSend::BuildLayout()
                                                {QStringLiteral("拟提名学部"), {}, 20}},
                                               this);
     auto* binding = new widgets::GridBinding(DBGrid1, model);
-    printing::AllowSeveralRows(DBGrid1, binding);
+    allowSeveralRows(DBGrid1, binding);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();

@@ -5,7 +5,6 @@
 #include "db/query.h"
 #include "exchange/completeness_check.h"
 #include "exchange/ui/candidate_grid.h"
-#include "printing/ui/grid_selection.h"
 #include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
@@ -51,7 +50,7 @@ void TPageSendtoQZV::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    printing::FocusGridOnItsCurrentRow(DBGrid1);
+    focusCurrentRow(DBGrid1);
 }
 
 void TPageSendtoQZV::BuildLayout()
@@ -70,7 +69,7 @@ void TPageSendtoQZV::BuildLayout()
                                                {QStringLiteral("拟提名学部"), {}, 20}},
                                               this);
     auto* binding = new widgets::GridBinding(DBGrid1, model);
-    printing::AllowSeveralRows(DBGrid1, binding);
+    allowSeveralRows(DBGrid1, binding);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
