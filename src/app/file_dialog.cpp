@@ -12,7 +12,7 @@ namespace {
 struct ScriptState
 {
     bool active = false;
-    std::deque<QString> names;
+    std::deque<QStringList> names;
     QStringList captions;
 };
 
@@ -22,15 +22,21 @@ ScriptState& script()
     return state;
 }
 
-QString nextScriptedName(const QString& caption)
+QStringList nextScriptedNames(const QString& caption)
 {
     ScriptState& state = script();
     state.captions.push_back(caption);
     if (state.names.empty())
         return {};
-    QString name = state.names.front();
+    QStringList names = state.names.front();
     state.names.pop_front();
-    return name;
+    return names;
+}
+
+QString nextScriptedName(const QString& caption)
+{
+    const QStringList names = nextScriptedNames(caption);
+    return names.isEmpty() ? QString() : names.front();
 }
 
 } // namespace
@@ -43,12 +49,22 @@ QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, con
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption, const QString& filter,
+                                         const QString& folder)
+{
+    if (script().active)
+        return nextScriptedNames(caption);
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
 QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                    const QString& defaultName)
+                                    const QString& defaultName, Overwrite overwrite)
 {
     if (script().active)
         return nextScriptedName(caption);
-    return QFileDialog::getSaveFileName(parent, caption, defaultName, filter);
+    const QFileDialog::Options options
+        = overwrite == Overwrite::Replace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    return QFileDialog::getSaveFileName(parent, caption, defaultName, filter, nullptr, options);
 }
 
 void FileDialog::startScript()
@@ -64,7 +80,12 @@ void FileDialog::stopScript()
 
 void FileDialog::setNextFileName(const QString& fileName)
 {
-    script().names.push_back(fileName);
+    script().names.push_back(fileName.isEmpty() ? QStringList() : QStringList{fileName});
+}
+
+void FileDialog::setNextFileNames(const QStringList& fileNames)
+{
+    script().names.push_back(fileNames);
 }
 
 const QStringList& FileDialog::requestedCaptions()

@@ -1,12 +1,14 @@
 #include "app/page_registration.h"
 
 #include "app/page_index.h"
-#include "app/page_placeholder.h"
 #include "app/page_registry.h"
 #include "candidates/ui/page_candadd.h"
 #include "candidates/ui/page_candedit.h"
 #include "candidates/ui/page_candlist.h"
 #include "data/ui/page_setup.h"
+#include "exchange/ui/page_receive.h"
+#include "exchange/ui/page_send.h"
+#include "exchange/ui/page_sendtoqzv.h"
 #include "printing/ui/page_printlist.h"
 #include "printing/ui/page_printone.h"
 #include "selection/ui/page_commchoose.h"
@@ -18,18 +20,6 @@
 namespace app {
 
 namespace {
-
-// Pages still to be written; each is replaced by PageClassOf<its class>() when it exists.
-TPageClass placeholder(const char* className)
-{
-    static std::vector<std::unique_ptr<TPlaceholderClass>> classes;
-    for (const auto& existing : classes) {
-        if (existing->ClassName() == QLatin1String(className))
-            return existing.get();
-    }
-    classes.push_back(std::make_unique<TPlaceholderClass>(QString::fromLatin1(className)));
-    return classes.back().get();
-}
 
 const TPageUsages kAny{TPageUsage::puAny};
 const TPageUsages kSelecting{TPageUsage::puUnit, TPageUsage::puChoose};
@@ -62,9 +52,9 @@ void RegisterPages()
     RegisterPage("打印候选人名单", "打印功能", "打印候选人名单", PageClassOf<printing::TPagePrintList>(), 2, kAny, 0);
     RegisterPage("打印提名书", "打印功能", "打印提名书", PageClassOf<printing::TPagePrintOne>(), 11, kAny, 0);
 
-    RegisterPage("数据存盘", "系统功能", "数据存盘", placeholder("TPageSend"), 4, kAny, 0);
-    RegisterPage("数据读取", "系统功能", "数据读取", placeholder("TPageReceive"), 5, kAny, 0);
-    RegisterPage("数据校验", "系统功能", "数据校验", placeholder("TPageSendtoQZV"), 4, kAny, 0);
+    RegisterPage("数据存盘", "系统功能", "数据存盘", PageClassOf<exchange::TPageSend>(), 4, kAny, 0);
+    RegisterPage("数据读取", "系统功能", "数据读取", PageClassOf<exchange::TPageReceive>(), 5, kAny, 0);
+    RegisterPage("数据校验", "系统功能", "数据校验", PageClassOf<exchange::TPageSendtoQZV>(), 4, kAny, 0);
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -31,10 +32,21 @@ QString openContext(const QString& path)
     return QStringLiteral("无法打开数据库“%1”").arg(path);
 }
 
-sqlite3* openHandle(const ConnectionInfo& info, int flags, int busyTimeoutMs)
+// A file URI that opens the file immutable: the path percent-encoded, so that "?", "#" and "%" in
+// a file name stay part of it.
+QByteArray immutableUri(const QString& path)
+{
+    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return "file:" + absolute.toPercentEncoding("/") + "?immutable=1";
+}
+
+sqlite3* openHandle(const ConnectionInfo& info, int flags, int busyTimeoutMs, bool immutable = false,
+                    const std::function<void(sqlite3*)>& configure = {})
 {
     sqlite3* handle = nullptr;
-    const QByteArray path = QFile::encodeName(info.filePath);
+    const QByteArray path = immutable ? immutableUri(info.filePath) : QFile::encodeName(info.filePath);
+    if (immutable)
+        flags |= SQLITE_OPEN_URI;
     const int rc = sqlite3_open_v2(path.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const DbError error = engineError(handle, rc, openContext(info.filePath));
@@ -50,6 +62,14 @@ sqlite3* openHandle(const ConnectionInfo& info, int flags, int busyTimeoutMs)
             const DbError error = engineError(handle, keyed, openContext(info.filePath));
             sqlite3_close(handle);
             throw error;
+        }
+    }
+    if (configure) {
+        try {
+            configure(handle);
+        } catch (...) {
+            sqlite3_close(handle);
+            throw;
         }
     }
     return handle;
@@ -85,7 +105,9 @@ Connection::Connection(const ConnectionInfo& info, const OpenOptions& options)
     if (file.size() == 0)
         throw DbError(QStringLiteral("无法打开数据库“%1”：文件是空的，不是有效的数据库文件").arg(info.filePath),
                       DbError::Kind::NotADatabase);
-    m_db = openHandle(info, SQLITE_OPEN_READWRITE, options.busyTimeoutMs);
+    const bool readOnly = options.readOnly || options.immutable;
+    m_db = openHandle(info, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, options.busyTimeoutMs,
+                      options.immutable, options.configureHandle);
     try {
         verifyReadable(m_db, info.filePath);
         if (options.requiredStamp)
@@ -219,6 +241,37 @@ QString Connection::tableDefinition(const QString& table)
     if (sql.isNull())
         throw DbError(QStringLiteral("数据表“%1”不存在").arg(table));
     return sql.toString();
+}
+
+void Connection::attach(const ConnectionInfo& target, const QString& schema)
+{
+    if (!QFileInfo(target.filePath).isFile())
+        throw DbError(QStringLiteral("数据库文件“%1”不存在").arg(target.filePath));
+    Statement statement(m_db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(quoteIdentifier(schema)));
+    statement.bindValue(1, target.filePath);
+    statement.bindValue(
+        2, target.password.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(cipherKey(target.password)));
+    try {
+        statement.step();
+    } catch (const DbError& error) {
+        throw DbError(openContext(target.filePath) + QStringLiteral("：") + error.message(), error.kind(),
+                      error.engineCode());
+    }
+    try {
+        verifyReadable(m_db, target.filePath, quoteIdentifier(schema).toUtf8().constData());
+    } catch (...) {
+        try {
+            detach(schema);
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+}
+
+void Connection::detach(const QString& schema)
+{
+    Statement statement(m_db, QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema)));
+    statement.step();
 }
 
 void Connection::copyTableTo(const QString& table, const ConnectionInfo& target, const QString& where,

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,15 @@ struct OpenOptions
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     // When set, a file without exactly this stamp is refused.
     std::optional<FileStamp> requiredStamp;
+    // Opens the file for reading only.
+    bool readOnly = false;
+    // Reads the file as it lies on the disk: no locks, no journal or WAL files looked at or made
+    // beside it (files read once and never written, such as exchange files being imported).
+    // Implies readOnly.
+    bool immutable = false;
+    // Runs on the keyed engine handle before anything reads the file: limits, authorizer and
+    // engine configuration of a connection to a file that cannot be trusted.
+    std::function<void(sqlite3*)> configureHandle;
 };
 
 // One open, password-protected database file. Opening never creates a file: a missing file, a
@@ -77,6 +87,11 @@ public:
     QStringList columnNames(const QString& table);
     // The CREATE TABLE statement of a table as stored in the database.
     QString tableDefinition(const QString& table);
+
+    // Attaches another protected database file under the schema name `schema`, keyed as this
+    // layer keys every file; detach() releases it.
+    void attach(const ConnectionInfo& target, const QString& schema);
+    void detach(const QString& schema);
 
     // Creates `table` in the database file `target` with this table's own definition (types,
     // defaults, checks, keys), then copies the rows chosen by `where` in column order. The target

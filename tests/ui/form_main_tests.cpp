@@ -1,7 +1,6 @@
 #include "shell_fixture.h"
 
 #include "app/nav_bar.h"
-#include "app/page_placeholder.h"
 #include "core/app_error.h"
 #include "data/ui/page_setup.h"
 
