@@ -25,6 +25,12 @@ namespace {
 
 using namespace testing_support;
 
+struct PageCase
+{
+    const char* page; // a navigation item, or empty for the editor
+    const char* firstField;
+};
+
 // The main window shown at its size of 933 × 700 and active, with one candidate.
 class UiConventionsTest : public ShellTest
 {
@@ -103,22 +109,16 @@ protected:
         return cut;
     }
 
+    void checkPages(std::initializer_list<PageCase> cases);
+
     qint64 candidate = 0;
     app::TFormMain* main = nullptr;
 };
 
-TEST_F(UiConventionsTest, EveryPageOpensOnItsFirstFieldWholeAtTheWindowsSizeWithButtonsForEnter)
+// Each page opens on its first field, whole at the window's size, every button pressed by Enter.
+void UiConventionsTest::checkPages(std::initializer_list<PageCase> cases)
 {
-    struct Case
-    {
-        const char* page; // a navigation item, or empty for the editor
-        const char* firstField;
-    };
-    const Case cases[] = {
-        {"新增候选人", "TEName"}, {"候选人列表", "DBGrid1"}, {"打印候选人名单", "DBGrid1"}, {"打印提名书", "DBGrid1"},
-        {"", "TEName"},
-    };
-    for (const Case& c : cases) {
+    for (const PageCase& c : cases) {
         SCOPED_TRACE(c.page);
         app::TBasePage* page = *c.page ? open(QString::fromUtf8(c.page)) : openEditor();
         ASSERT_NE(page, nullptr);
@@ -131,6 +131,33 @@ TEST_F(UiConventionsTest, EveryPageOpensOnItsFirstFieldWholeAtTheWindowsSizeWith
         for (const QPushButton* button : page->findChildren<QPushButton*>())
             EXPECT_TRUE(button->autoDefault()) << "Enter presses " << describe(button);
     }
+}
+
+TEST_F(UiConventionsTest, EveryPageOpensOnItsFirstFieldWholeAtTheWindowsSizeWithButtonsForEnter)
+{
+    checkPages({{"新增候选人", "TEName"},
+                {"候选人列表", "DBGrid1"},
+                {"打印候选人名单", "DBGrid1"},
+                {"打印提名书", "DBGrid1"},
+                {"", "TEName"},
+                {"数据存盘", "DBGrid1"},
+                {"数据读取", "BtnChooseFile"},
+                {"数据校验", "DBGrid1"}});
+}
+
+TEST_F(UiConventionsTest, TheSelectingBodysPagesKeepTheSameRules)
+{
+    delete main;
+    for (const auto& [key, value] : {std::pair{"遴选部门类别ID", "2"}, std::pair{"遴选部门ID", "30"},
+                                     std::pair{"是否提名单位", "0"}, std::pair{"是否分组", "1"}})
+        setSetting(QString::fromUtf8(key), QString::fromUtf8(value));
+    main = new app::TFormMain;
+    showMain();
+    checkPages({{"学术团体列表", "DBGrid1"},
+                {"苍岳联合会信息", "TEContact"},
+                {"提名委员会", "DBGridGroup"},
+                {"委员会分组", "DBGrid1"},
+                {"提名意见", "DBGridCommittee"}});
 }
 
 TEST_F(UiConventionsTest, TheListOpensReadyToEditAndItsGridTakesTabAndEnter)

@@ -29,21 +29,6 @@ void addDivisionLookup(db::Query& candidates, const QHash<qint64, QString>& name
         [names](const QVariant& key) { return key.isNull() ? QVariant() : QVariant(names.value(key.toLongLong())); });
 }
 
-void allowSeveralRows(QTableView* grid, widgets::GridBinding* binding)
-{
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* model = qobject_cast<widgets::RowSourceModel*>(grid->model());
-    if (model && model->source())
-        QObject::disconnect(model->source(), &db::RowSource::currentRowChanged, binding, nullptr);
-}
-
-void focusCurrentRow(QTableView* grid)
-{
-    grid->setFocus(Qt::OtherFocusReason);
-    if (!grid->currentIndex().isValid() && grid->model()->rowCount() > 0)
-        grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
-}
-
 QList<int> selectedRows(const QTableView* grid)
 {
     QList<int> rows;

@@ -9,9 +9,6 @@ class QTableView;
 namespace db {
 class Query;
 }
-namespace widgets {
-class GridBinding;
-}
 
 namespace exchange {
 
@@ -19,14 +16,6 @@ namespace exchange {
 QHash<qint64, QString> divisionNames(db::Query& divisions);
 // Adds the display column 拟提名学部 (the division's name by 拟提名学部ID) to a candidate list.
 void addDivisionLookup(db::Query& candidates, const QHash<qint64, QString>& names);
-
-// Lets the grid select several rows (Ctrl- and Shift-click) while its current row still moves the
-// source's: the binding's move of the view back to the source's row would replace the selection
-// with the one row, so the grid follows its own current row only.
-void allowSeveralRows(QTableView* grid, widgets::GridBinding* binding);
-// Gives the grid the focus and, when it has rows but no current one, the first row as current,
-// without selecting it.
-void focusCurrentRow(QTableView* grid);
 
 // The selected rows of a grid in row order.
 QList<int> selectedRows(const QTableView* grid);

@@ -95,6 +95,7 @@ void TPageReceive::BuildLayout()
     BtnChooseFile = new QPushButton(QStringLiteral("选择文件"), dxLayoutControl1Group1);
     BtnChooseFile->setObjectName(QStringLiteral("BtnChooseFile"));
     BtnChooseFile->setAutoDefault(true);
+    SetFirstField(BtnChooseFile); // the file name box before it only shows what was chosen
     connect(BtnChooseFile, &QPushButton::clicked, this, widgets::guarded(this, &TPageReceive::ChooseFiles));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(CaptionLabel(QStringLiteral("导入数据文件"), EditFileName, dxLayoutControl1Group1));
@@ -114,7 +115,7 @@ void TPageReceive::BuildLayout()
                                            {QStringLiteral("拟提名学部"), {}, 20}},
                                           this);
     auto* binding = new widgets::GridBinding(DBGrid1, m_model);
-    allowSeveralRows(DBGrid1, binding);
+    binding->allowSeveralRows();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
@@ -206,7 +207,7 @@ void TPageReceive::ChooseOneFile(const QString& path)
         return;
     }
     EditFileName->setText(path);
-    focusCurrentRow(DBGrid1);
+    widgets::GridBinding::focusCurrentRow(DBGrid1);
     UpdateActions();
 }
 

@@ -51,7 +51,7 @@ void TPageSend::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    focusCurrentRow(DBGrid1);
+    widgets::GridBinding::focusCurrentRow(DBGrid1);
 }
 
 void TPageSend::BuildLayout()
@@ -70,7 +70,7 @@ void TPageSend::BuildLayout()
                                                {QStringLiteral("拟提名学部"), {}, 20}},
                                               this);
     auto* binding = new widgets::GridBinding(DBGrid1, model);
-    allowSeveralRows(DBGrid1, binding);
+    binding->allowSeveralRows();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();

@@ -50,7 +50,7 @@ void TPageSendtoQZV::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    focusCurrentRow(DBGrid1);
+    widgets::GridBinding::focusCurrentRow(DBGrid1);
 }
 
 void TPageSendtoQZV::BuildLayout()
@@ -69,7 +69,7 @@ void TPageSendtoQZV::BuildLayout()
                                                {QStringLiteral("拟提名学部"), {}, 20}},
                                               this);
     auto* binding = new widgets::GridBinding(DBGrid1, model);
-    allowSeveralRows(DBGrid1, binding);
+    binding->allowSeveralRows();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     binding->applyColumnWidths();
