@@ -290,6 +290,7 @@ void TTabCandInfo::BuildLayout()
     photoCaption->setAlignment(Qt::AlignHCenter);
     auto* photo = new QVBoxLayout;
     photo->addWidget(IPhoto, 0, Qt::AlignHCenter);
+    photo->addSpacing(4);
     photo->addWidget(photoCaption);
     photo->addStretch(1);
 
@@ -301,12 +302,11 @@ void TTabCandInfo::BuildLayout()
     title->addWidget(TEOtherProfTitle);
     title->addStretch(1);
 
-    // The photo stands beside the personal fields; the two place groups take the whole width below,
-    // so that the tab fits the window at its smallest.
+    // The photo stands beside the personal fields and the two place groups; the title row takes the
+    // whole width below, so that the tab fits the window at its smallest.
     auto* left = new QVBoxLayout;
     left->addLayout(identity);
-    left->addLayout(title);
-    left->addStretch(1);
+    left->addLayout(places);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 1);
     top->addSpacing(12);
@@ -332,7 +332,7 @@ void TTabCandInfo::BuildLayout()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(places);
+    layout->addLayout(title);
     layout->addLayout(bottom);
     layout->addStretch(1);
 }
