@@ -308,9 +308,8 @@ TEST_F(NominationPrintTest, AStoredLegacyAchievementsDocumentIsConvertedOrThePri
 {
     testing_support::DossierFixture rows = fixture();
     const qint64 id = rows.addFullDossier(QStringLiteral("欧阳明远"), 1);
-    execute(
-        QStringLiteral("UPDATE 候选人补充信息 SET 主要成就文档=:d WHERE 候选人ID=:id"),
-        {{QStringLiteral("d"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 legacy")}, {QStringLiteral("id"), id}});
+    execute(QStringLiteral("UPDATE 候选人补充信息 SET 主要成就文档=:d WHERE 候选人ID=:id"),
+            {{QStringLiteral("d"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 legacy")}, {QStringLiteral("id"), id}});
 
     const PrintOutcome refused = failedPrint(NominationPrint::PersonalInformation, id);
     EXPECT_EQ(refused.errorCaption, QStringLiteral("打印提名书过程中发生错误"));

@@ -13,6 +13,7 @@
 #include "support/test_jpeg.h"
 #include "widgets/check_combo_box.h"
 
+#include "widgets/multi_row_tab_widget.h"
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include "widgets/multi_row_tab_widget.h"
 #include <QTableView>
 #include <QTemporaryDir>
 
