@@ -62,10 +62,30 @@ public:
         if (!m_parser.parse(QStringList{kProgram + QLatin1Char(' ') + m_command} + arguments))
             return usage(m_parser.errorText());
         if (m_parser.isSet(m_help)) {
-            *m_env.out << m_parser.helpText();
+            *m_env.out << helpText();
             return kExitOk;
         }
         return std::nullopt;
+    }
+
+    // The parser's help under the tool's own usage line, its headings in Chinese.
+    QString helpText() const
+    {
+        QStringList lines = m_parser.helpText().split(QLatin1Char('\n'));
+        lines.front() = QStringLiteral("用法：%1 %2 [选项]%3").arg(kProgram, m_command, m_arguments);
+        for (QString& line : lines) {
+            if (line == QLatin1String("Options:"))
+                line = QStringLiteral("选项：");
+            else if (line == QLatin1String("Arguments:"))
+                line = QStringLiteral("参数：");
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    void addArgument(const QString& name, const QString& description)
+    {
+        m_parser.addPositionalArgument(name, description);
+        m_arguments += QLatin1Char(' ') + name;
     }
 
     int usage(const QString& text) const
@@ -80,6 +100,7 @@ private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QString m_command;
+    QString m_arguments; // the positional arguments' names, for the usage line
 };
 
 QCommandLineOption idsOption()
@@ -374,7 +395,7 @@ int importCommand(const ToolEnvironment& env, const QString& database, const QSt
                                            QStringLiteral("ask|yes|no"), QStringLiteral("ask"));
     const QCommandLineOption json = jsonOption();
     line.parser().addOptions({replace, selectingBody, json});
-    line.parser().addPositionalArgument(QStringLiteral("FILE…|DIR"), QStringLiteral("要导入的数据文件或文件夹。"));
+    line.addArgument(QStringLiteral("FILE…|DIR"), QStringLiteral("要导入的数据文件或文件夹。"));
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
     const std::optional<Answer> replaceAnswer = parseAnswer(line.value(replace));
@@ -616,7 +637,7 @@ int printCommand(const ToolEnvironment& env, const QString& database, const QStr
     const QCommandLineOption ids = idsOption();
     const QCommandLineOption output = outputOption(QStringLiteral("文档保存为此文件。"));
     line.parser().addOptions({id, ids, output});
-    line.parser().addPositionalArgument(QStringLiteral("KIND"), QStringLiteral("文档种类。"));
+    line.addArgument(QStringLiteral("KIND"), QStringLiteral("文档种类。"));
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
     if (line.positional().size() != 1)
@@ -666,7 +687,7 @@ int pdfCommand(const ToolEnvironment& env, const QStringList& arguments)
     CommandLine line(env, QStringLiteral("pdf"),
                      QStringLiteral("用 LibreOffice（无界面）和程序的字体配置把 .docx/.xlsx 文件转换为PDF，"
                                     "PDF保存在原文件旁边。"));
-    line.parser().addPositionalArgument(QStringLiteral("FILE…"), QStringLiteral("要转换的 .docx 或 .xlsx 文件。"));
+    line.addArgument(QStringLiteral("FILE…"), QStringLiteral("要转换的 .docx 或 .xlsx 文件。"));
     if (const std::optional<int> done = line.parse(arguments))
         return *done;
     if (line.positional().isEmpty())
