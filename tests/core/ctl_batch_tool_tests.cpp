@@ -115,6 +115,7 @@ protected:
         return ids;
     }
 
+    // `input` non-empty: the tool reads it as from a terminal.
     ToolRun run(const QStringList& arguments, const QString& input = {}) const
     {
         ToolRun result;
@@ -126,6 +127,7 @@ protected:
         environment.in = &inStream;
         environment.out = &outStream;
         environment.err = &errStream;
+        environment.interactive = !input.isEmpty();
         environment.defaultDatabase = m_database.path();
         environment.folders = folders();
         result.code = ctl::BatchTool(environment).run(QStringList{QStringLiteral("qzvctl")} + arguments);
@@ -237,6 +239,12 @@ TEST_F(BatchToolTest, ExportedFilesImportWithTheAnswersGivenAndRefusalsCounted)
     EXPECT_EQ(again.code, 0);
     EXPECT_TRUE(again.err.contains(QStringLiteral("按“否”处理")));
     EXPECT_EQ(again.out, QStringLiteral("读取文件 1 个，新增候选人 0 名，替换 0 名，保留现有 1 名，拒绝文件 0 个\n"));
+
+    // On a terminal the question is asked there.
+    const ToolRun asked = run({db, "import", "--selecting-body=no", exported}, QStringLiteral("y\n"));
+    EXPECT_EQ(asked.code, 0);
+    EXPECT_TRUE(asked.err.contains(QStringLiteral("是否替换现有数据？ [y/N]"))) << asked.err.toStdString();
+    EXPECT_EQ(asked.out, QStringLiteral("读取文件 1 个，新增候选人 1 名，替换 1 名，保留现有 0 名，拒绝文件 0 个\n"));
 
     // A folder: its files in name order, a broken one refused with the reason, the others read.
     QDir folder(m_files.path());
