@@ -6,13 +6,10 @@
 // An existing file is never touched unless --force is given (it may hold a user's data);
 // --if-missing turns an existing file into success without doing anything. The new file is built
 // beside the old one and renamed over it, so a failed build leaves the old file as it was.
-#include "core/instance_lock.h"
-#include "data/database_builder.h"
+#include "data/database_issue.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -43,15 +40,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "make_database: --output is required\n");
         return 2;
     }
-    if (QFileInfo::exists(path) && !parser.isSet(force)) {
-        if (parser.isSet(ifMissing)) {
-            std::printf("make_database: %s exists, left as it is\n", qPrintable(path));
-            return 0;
-        }
-        std::fprintf(stderr, "make_database: %s exists; use --force to replace it\n", qPrintable(path));
-        return 1;
-    }
-
     data::BuildOptions options;
     options.referenceDir = parser.value(reference);
     options.templatesDir = parser.value(templates);
@@ -64,18 +52,10 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    // A database the program works on is never replaced under it.
-    core::InstanceLock lock(path);
-    if (lock.tryLock() == core::InstanceLock::Status::HeldElsewhere) {
-        std::fprintf(stderr, "make_database: the program is running on %s; close it first\n", qPrintable(path));
-        return 1;
-    }
-    try {
-        data::replaceDatabase(path, options);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "make_database: %s\n", error.what());
-        return 1;
-    }
-    std::printf("make_database: created %s\n", qPrintable(path));
-    return 0;
+    const data::ExistingDatabase existing = parser.isSet(force) ? data::ExistingDatabase::Replace
+        : parser.isSet(ifMissing)                               ? data::ExistingDatabase::Keep
+                                                                : data::ExistingDatabase::Refuse;
+    const data::IssueOutcome outcome = data::IssueDatabase(path, options, existing);
+    std::fprintf(outcome.succeeded() ? stdout : stderr, "make_database: %s\n", outcome.message.toUtf8().constData());
+    return outcome.succeeded() ? 0 : 1;
 }
