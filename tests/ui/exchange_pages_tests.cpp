@@ -9,18 +9,18 @@
 #include "exchange/ui/page_sendtoqzv.h"
 #include "shell_fixture.h"
 #include "support/full_dossier.h"
+#include "widgets/multi_row_tab_widget.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTabBar>
-#include "widgets/multi_row_tab_widget.h"
 
 namespace {
 
@@ -223,9 +223,10 @@ TEST_F(ExchangePagesTest, AValidationLineOpensTheCandidatesEditorAtTheMissingIte
     testing_support::DossierFixture fixture(globalData->connection());
     const qint64 id = fixture.addCandidate(QStringLiteral("张三"), 1);
     for (const char* table : {"候选人联系信息", "候选人工作单位", "候选人补充信息"})
-        fixture.execute(QStringLiteral("INSERT INTO %1 (候选人ID, 候选人UUID) SELECT ID, 候选人UUID FROM 候选人 WHERE ID=:id")
-                            .arg(QString::fromUtf8(table)),
-                        {{QStringLiteral("id"), id}});
+        fixture.execute(
+            QStringLiteral("INSERT INTO %1 (候选人ID, 候选人UUID) SELECT ID, 候选人UUID FROM 候选人 WHERE ID=:id")
+                .arg(QString::fromUtf8(table)),
+            {{QStringLiteral("id"), id}});
     auto* page = open<exchange::TPageSendtoQZV>(QStringLiteral("数据校验"));
     const int validationTab = main->TabControlMain->currentIndex();
     testing_support::click(page->BtnSelectAll);

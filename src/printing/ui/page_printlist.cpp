@@ -170,9 +170,8 @@ void TPagePrintList::BtnExportPdfClick()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty())
         return;
-    m_pdf->start(QStringLiteral("xlsx"), [ids](const core::CoreContext& context) {
-        return PrintCandidateList(context, ids);
-    });
+    m_pdf->start(QStringLiteral("xlsx"),
+                 [ids](const core::CoreContext& context) { return PrintCandidateList(context, ids); });
 }
 
 } // namespace printing

@@ -200,13 +200,12 @@ void TPagePrintOne::OfferPdfKinds()
 {
     const QVariant chosen = CBPdfKind->currentData();
     CBPdfKind->clear();
-    const std::pair<QPushButton*, NominationPrint> prints[]
-        = {{btnPrintCover, NominationPrint::Cover},
-           {btnPrintAcad, NominationPrint::AcademicianOpinions},
-           {btnPrintInfo, NominationPrint::PersonalInformation},
-           {btnDepSelect, NominationPrint::Recommendation},
-           {btnPrintUnit, NominationPrint::EmployerReview},
-           {btnPrintSelect, NominationPrint::SelectionOpinion}};
+    const std::pair<QPushButton*, NominationPrint> prints[] = {{btnPrintCover, NominationPrint::Cover},
+                                                               {btnPrintAcad, NominationPrint::AcademicianOpinions},
+                                                               {btnPrintInfo, NominationPrint::PersonalInformation},
+                                                               {btnDepSelect, NominationPrint::Recommendation},
+                                                               {btnPrintUnit, NominationPrint::EmployerReview},
+                                                               {btnPrintSelect, NominationPrint::SelectionOpinion}};
     for (const auto& [button, print] : prints) {
         if (!button->isHidden())
             CBPdfKind->addItem(button->text(), static_cast<int>(print));
