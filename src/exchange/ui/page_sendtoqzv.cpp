@@ -7,13 +7,14 @@
 #include "db/query.h"
 #include "exchange/completeness_check.h"
 #include "exchange/ui/candidate_grid.h"
+#include "widgets/enter_key.h"
 #include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -84,8 +85,8 @@ void TPageSendtoQZV::BuildLayout()
     memoLog->setReadOnly(true);
     memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoLog->setTabChangesFocus(true);
-    memoLog->installEventFilter(this);
     memoLog->viewport()->installEventFilter(this);
+    widgets::onEnterKey(memoLog, [this] { memoLogDblClick(); });
 
     auto* listLayout = new QVBoxLayout(dxLayoutControl1Group1);
     listLayout->addWidget(DBGrid1, 3);
@@ -110,16 +111,10 @@ void TPageSendtoQZV::BuildLayout()
 
 bool TPageSendtoQZV::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool doubleClick = watched == memoLog->viewport() && event->type() == QEvent::MouseButtonDblClick;
-    bool enter = false;
-    if (watched == memoLog && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    if (!doubleClick && !enter)
+    if (watched != memoLog->viewport() || event->type() != QEvent::MouseButtonDblClick)
         return TBasePage::eventFilter(watched, event);
-    if (doubleClick) // the cursor goes to the line clicked first
-        memoLog->setTextCursor(memoLog->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    // The line clicked becomes the cursor's line first.
+    memoLog->setTextCursor(memoLog->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()));
     widgets::guarded(this, &TPageSendtoQZV::memoLogDblClick)();
     return true;
 }
