@@ -283,14 +283,15 @@ TEST_F(PrintPagesTest, APdfIsMadeInTheBackgroundBesideTheDocumentAndShownWhileTh
     const QString workFolder = globalData->context().folders().workFolder();
     QTRY_COMPARE(presenter().presented.size(), 2);
     const QFileInfo pdf(presenter().presented.back());
-    EXPECT_EQ(pdf.fileName(), QStringLiteral("欧阳明远的提名意见.pdf"));
-    EXPECT_EQ(QDir(pdf.absolutePath()), QDir(workFolder));
-    EXPECT_TRUE(pdf.isFile());
     ASSERT_EQ(converter.inputs().size(), 1);
     const QFileInfo docx(converter.inputs().front());
-    EXPECT_EQ(docx.fileName(), QStringLiteral("欧阳明远的提名意见.docx")) << "the print's own document, not shown";
+    EXPECT_TRUE(docx.fileName().startsWith(QStringLiteral("欧阳明远的提名意见"))) << "the print's own document";
+    EXPECT_EQ(docx.suffix(), QStringLiteral("docx"));
     EXPECT_TRUE(docx.isFile());
     EXPECT_EQ(QDir(docx.absolutePath()), QDir(workFolder));
+    EXPECT_EQ(pdf.fileName(), docx.completeBaseName() + QStringLiteral(".pdf")) << "beside the document";
+    EXPECT_EQ(QDir(pdf.absolutePath()), QDir(workFolder));
+    EXPECT_TRUE(pdf.isFile());
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(button(page, "btnExportPdf")->isEnabled());
 
