@@ -41,6 +41,63 @@ const QStringList kSupplementColumns{QStringLiteral("单位附件册数"), QStri
                                      QStringLiteral("照片"),         QStringLiteral("主要成就文档"),
                                      QStringLiteral("遴选部门意见"), QStringLiteral("遴选得票数")};
 
+// Where the editor shows each checked column: tab class and field object name.
+struct Place
+{
+    const char* tabClass = nullptr;
+    const char* fieldName = nullptr;
+};
+using Places = QHash<QString, Place>;
+
+const Places kBasicPlaces{
+    {QStringLiteral("姓名"), {"", "TEName"}},
+    {QStringLiteral("出生日期"), {"TTabCandInfo", "DEBirthday"}},
+    {QStringLiteral("民族ID"), {"TTabCandInfo", "LCBNation"}},
+    {QStringLiteral("证件类型"), {"TTabCandInfo", "CBIdType"}},
+    {QStringLiteral("证件号码"), {"TTabCandInfo", "TEIdNumber"}},
+    {QStringLiteral("籍贯国家ID"), {"TTabCandInfo", "LCBNativePlaceCountry"}},
+    {QStringLiteral("籍贯省市ID"), {"TTabCandInfo", "LCBNativePlaceProvince"}},
+    {QStringLiteral("出生地国家ID"), {"TTabCandInfo", "LCBBornPlaceCountry"}},
+    {QStringLiteral("出生地省市ID"), {"TTabCandInfo", "LCBBornPlaceProvince"}},
+    {QStringLiteral("技术职称ID"), {"TTabCandInfo", "LCBProfTitle"}},
+    // The discipline is chosen level by level, starting with the first.
+    {QStringLiteral("学科ID"), {"TTabCandInfo", "LCBSubject1"}},
+    {QStringLiteral("学风道德"), {"TTabPromise", "MemoEthics"}},
+    {QStringLiteral("机关干部"), {"TTabPromise", "MemoCivilPosts"}},
+    {QStringLiteral("军队干部"), {"TTabPromise", "MemoArmyPosts"}},
+};
+const Places kContactPlaces{
+    {QStringLiteral("移动电话"), {"TTabContact", "TEMobile"}},
+    {QStringLiteral("固定电话"), {"TTabContact", "TEPhone"}},
+    {QStringLiteral("电子邮箱"), {"TTabContact", "TEEmail"}},
+    {QStringLiteral("通讯地址"), {"TTabContact", "TEAddress"}},
+    {QStringLiteral("邮政编码"), {"TTabContact", "TEPostCode"}},
+};
+const Places kEmployerPlaces{
+    {QStringLiteral("全称"), {"TTabCompany", "TEFullName"}},
+    {QStringLiteral("国家ID"), {"TTabCompany", "LCBCountry"}},
+    {QStringLiteral("省市ID"), {"TTabCompany", "LCBProvince"}},
+    {QStringLiteral("通讯地址"), {"TTabCompany", "TEAddress"}},
+    {QStringLiteral("邮编"), {"TTabCompany", "TEPostCode"}},
+    {QStringLiteral("电话"), {"TTabCompany", "TEPhone"}},
+    {QStringLiteral("单位性质ID"), {"TTabCompany", "LCBCompanyType"}},
+    {QStringLiteral("产业性质ID"), {"TTabCompany", "LCBIndustryType"}},
+    {QStringLiteral("部门类别ID"), {"TTabCompany", "LCBMinistriesType"}},
+    {QStringLiteral("所属部门ID"), {"TTabCompany", "LCBMinistries"}},
+};
+// 遴选部门意见 and 遴选得票数 are entered on the selecting body's pages, not in the editor.
+const Places kSupplementPlaces{
+    {QStringLiteral("单位附件册数"), {"TTabCompanySugg", "cxDBComboBox1"}},
+    {QStringLiteral("单位附件密级"), {"TTabCompanySugg", "TESecrecy"}},
+    {QStringLiteral("单位审核意见"), {"TTabCompanySugg", "MemoCompanySugg"}},
+    {QStringLiteral("推荐单位意见"), {"TTabSugg2", "MemoRecommendSugg"}},
+    {QStringLiteral("照片"), {"TTabCandInfo", "IPhoto"}},
+    {QStringLiteral("主要成就文档"), {"TTabWord", "BtnEdit"}},
+};
+const Place kAcademicianOpinionPlace{"TTabSugg2", "MemoAcadSugg"};
+// No nominating academician at all: the list of them is where one is added.
+const Place kNoAcademicianPlace{"TTabSugg2", "DBGrid1"};
+
 const QString kChosen = QStringLiteral("(SELECT ID FROM temp.校验名单)");
 
 QString qualified(const QString& table, const QStringList& columns)
@@ -152,33 +209,40 @@ private:
 class CandidateVerdict
 {
 public:
-    explicit CandidateVerdict(const CompletenessCheck::LineSink& line)
-        : m_line(line)
+    CandidateVerdict(qint64 candidateId, const CompletenessCheck::LinkedLineSink& line)
+        : m_candidateId(candidateId)
+        , m_line(line)
     {
     }
 
     void setName(const QString& name) { m_name = name; }
-    void check(const Row& row, const QStringList& columns, const QString& what, int offset = 0)
+    void check(const Row& row, const QStringList& columns, const QString& what, const Places& places)
     {
         for (int i = 0; i < columns.size(); ++i) {
-            if (CompletenessCheck::isMissing(row.at(offset + i)))
-                missing(what, CompletenessCheck::label(columns.at(i)));
+            if (CompletenessCheck::isMissing(row.at(i)))
+                missing(what, columns.at(i), places.value(columns.at(i)));
         }
     }
-    void missing(const QString& what, const QString& label)
+    void missing(const QString& what, const QString& column, const Place& place)
     {
-        m_line(QStringLiteral("信息:%1 %2 %3").arg(m_name, what, label));
+        FieldLink link;
+        if (place.fieldName) {
+            link = {m_candidateId, QString::fromLatin1(place.tabClass), QString::fromLatin1(place.fieldName)};
+        }
+        m_line({QStringLiteral("信息:%1 %2 %3").arg(m_name, what, CompletenessCheck::label(column)), link});
         m_complete = false;
     }
     bool finish()
     {
-        m_line(m_complete ? QStringLiteral("信息:%1 数据校验成功！").arg(m_name)
-                          : QStringLiteral("信息:%1 数据校验不成功，请仔细核对！").arg(m_name));
+        m_line({m_complete ? QStringLiteral("信息:%1 数据校验成功！").arg(m_name)
+                           : QStringLiteral("信息:%1 数据校验不成功，请仔细核对！").arg(m_name),
+                {}});
         return m_complete;
     }
 
 private:
-    const CompletenessCheck::LineSink& m_line;
+    qint64 m_candidateId;
+    const CompletenessCheck::LinkedLineSink& m_line;
     QString m_name;
     bool m_complete = true;
 };
@@ -230,6 +294,11 @@ QString CompletenessCheck::closingLine(bool allComplete)
 
 bool CompletenessCheck::run(const QList<qint64>& candidateIds, const LineSink& line)
 {
+    return runLinked(candidateIds, [&line](const CheckLine& checked) { line(checked.text); });
+}
+
+bool CompletenessCheck::runLinked(const QList<qint64>& candidateIds, const LinkedLineSink& line)
+{
     CheckRows rows;
     {
         const ChosenForCheck chosen(m_connection, candidateIds);
@@ -237,31 +306,34 @@ bool CompletenessCheck::run(const QList<qint64>& candidateIds, const LineSink& l
     }
     bool allComplete = true;
     for (const qint64 id : candidateIds) {
-        CandidateVerdict verdict(line);
+        CandidateVerdict verdict(id, line);
         for (const Row& row : rows.basic.value(id)) {
             verdict.setName(row.at(0).toString());
-            verdict.check(row, kBasicColumns, QStringLiteral("未填写基本信息"));
+            verdict.check(row, kBasicColumns, QStringLiteral("未填写基本信息"), kBasicPlaces);
         }
         for (const Row& row : rows.contact.value(id))
-            verdict.check(row, kContactColumns, QStringLiteral("未填写联系信息"));
+            verdict.check(row, kContactColumns, QStringLiteral("未填写联系信息"), kContactPlaces);
         for (const Row& row : rows.employer.value(id))
-            verdict.check(row, kEmployerColumns, QStringLiteral("未填写单位信息"));
+            verdict.check(row, kEmployerColumns, QStringLiteral("未填写单位信息"), kEmployerPlaces);
         const QVector<Row> supplements = rows.supplement.value(id);
         for (const Row& row : supplements) {
             const QStringList& list
                 = isAcademicianChannel(row.at(0)) ? kAcademicianChannelColumns : kOtherChannelColumns;
             for (const QString& column : list) {
                 if (isMissing(row.at(1 + kSupplementColumns.indexOf(column))))
-                    verdict.missing(QStringLiteral("未填写信息"), label(column));
+                    verdict.missing(QStringLiteral("未填写信息"), column, kSupplementPlaces.value(column));
             }
         }
         // As an outer join of the candidate with its nominating academicians: a candidate without
         // any has one row whose opinion is missing.
         if (!supplements.isEmpty() && isAcademicianChannel(supplements.front().at(0))) {
-            const QVector<Row> academicians = rows.academicians.value(id, {Row{QVariant()}});
+            const QVector<Row> academicians = rows.academicians.value(id);
+            if (academicians.isEmpty())
+                verdict.missing(QStringLiteral("未填写信息"), QStringLiteral("提名院士意见"), kNoAcademicianPlace);
             for (const Row& row : academicians) {
                 if (isMissing(row.at(0)))
-                    verdict.missing(QStringLiteral("未填写信息"), QStringLiteral("提名院士意见"));
+                    verdict.missing(QStringLiteral("未填写信息"), QStringLiteral("提名院士意见"),
+                                    kAcademicianOpinionPlace);
             }
         }
         allComplete = verdict.finish() && allComplete;

@@ -1,4 +1,6 @@
 #include "app/file_dialog.h"
+#include "candidates/ui/base_tab.h"
+#include "candidates/ui/page_candedit.h"
 #include "db/connection.h"
 #include "exchange/exchange_exporter.h"
 #include "exchange/exchange_file.h"
@@ -7,15 +9,18 @@
 #include "exchange/ui/page_sendtoqzv.h"
 #include "shell_fixture.h"
 #include "support/full_dossier.h"
+#include "widgets/multi_row_tab_widget.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 namespace {
 
@@ -211,6 +216,71 @@ TEST_F(ExchangePagesTest, ValidationWritesItsLinesAndNoClosingLineAfterAFailure)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].icon, app::MessageBox::Icon::Error);
     EXPECT_FALSE(page->memoLog->toPlainText().contains(QStringLiteral("以上数据内容不完整")));
+}
+
+TEST_F(ExchangePagesTest, AValidationLineOpensTheCandidatesEditorAtTheMissingItem)
+{
+    testing_support::DossierFixture fixture(globalData->connection());
+    const qint64 id = fixture.addCandidate(QStringLiteral("张三"), 1);
+    for (const char* table : {"候选人联系信息", "候选人工作单位", "候选人补充信息"})
+        fixture.execute(
+            QStringLiteral("INSERT INTO %1 (候选人ID, 候选人UUID) SELECT ID, 候选人UUID FROM 候选人 WHERE ID=:id")
+                .arg(QString::fromUtf8(table)),
+            {{QStringLiteral("id"), id}});
+    auto* page = open<exchange::TPageSendtoQZV>(QStringLiteral("数据校验"));
+    const int validationTab = main->TabControlMain->currentIndex();
+    testing_support::click(page->BtnSelectAll);
+    QTRY_EXPECT_TRUE(page->BtnSave->isEnabled());
+    testing_support::click(page->BtnSave);
+    const QString log = page->memoLog->toPlainText();
+
+    struct Case
+    {
+        const char* line;
+        const char* tab; // empty: nothing opens
+        const char* field;
+        bool byEnter;
+    };
+    const Case cases[] = {
+        {"信息:张三 未填写基本信息 民族", "TTabCandInfo", "LCBNation", false},
+        {"信息:张三 未填写基本信息 学风道德声明", "TTabPromise", "MemoEthics", true},
+        {"信息:张三 未填写联系信息 移动电话", "TTabContact", "TEMobile", false},
+        {"信息:张三 未填写单位信息 通讯地址", "TTabCompany", "TEAddress", true},
+        {"信息:张三 未填写信息 单位审核意见", "TTabCompanySugg", "MemoCompanySugg", false},
+        {"信息:张三 未填写信息 主要成就文档", "TTabWord", "BtnEdit", true},
+        // No nominating academician at all: the list where one is added.
+        {"信息:张三 未填写信息 提名院士意见", "TTabSugg2", "DBGrid1", false},
+        {"信息:张三 数据校验不成功，请仔细核对！", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int line = static_cast<int>(log.split(u'\n').indexOf(QString::fromUtf8(c.line)));
+        ASSERT_GE(line, 0) << log.toStdString();
+        EXPECT_EQ(page->memoLog->toPlainText(), log) << "the lines stay as they were written";
+        QTextCursor cursor(page->memoLog->document()->findBlockByNumber(line));
+        page->memoLog->setTextCursor(cursor);
+        page->memoLog->ensureCursorVisible();
+        page->memoLog->setFocus();
+        if (c.byEnter)
+            QTest::keyClick(page->memoLog, Qt::Key_Return);
+        else
+            QTest::mouseDClick(page->memoLog->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               page->memoLog->cursorRect(cursor).center());
+        if (!*c.tab) {
+            EXPECT_EQ(main->CurrentPage(), page);
+            continue;
+        }
+        auto* editor = qobject_cast<candidates::TPageCandEdit*>(main->CurrentPage());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->Tag(), id);
+        EXPECT_EQ(editor->Tabs().at(editor->PCCand->currentIndex())->objectName(), QString::fromUtf8(c.tab));
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+        EXPECT_TRUE(editor->Tabs().at(editor->PCCand->currentIndex())->isAncestorOf(QApplication::focusWidget()));
+        testing_support::clickTab(main->TabControlMain, validationTab);
+        ASSERT_EQ(main->CurrentPage(), page);
+    }
+    EXPECT_TRUE(takeShown().isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/app_error.h"
 #include "data/settings.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -8,16 +9,59 @@
 #include "shell_fixture.h"
 #include "support/full_dossier.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMutex>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTest>
 
 namespace {
 
 using testing_support::child;
+
+// Converts on the page's background thread as told: writes "<name>.pdf", or fails; while held,
+// it waits until released.
+class ScriptedPdfConverter : public printing::DocumentConverter
+{
+public:
+    QString convert(const QString& input, const QString& format, const QString& outputFolder) override
+    {
+        if (held)
+            m_release.acquire();
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_inputs << input;
+        }
+        if (fail)
+            throw core::AppError(QStringLiteral("转换失败：文件已损坏"));
+        const QString output = QDir(outputFolder).filePath(QFileInfo(input).completeBaseName() + '.' + format);
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.7") < 0)
+            throw core::AppError(QStringLiteral("无法写入 %1").arg(output));
+        return output;
+    }
+    void release() { m_release.release(); }
+    QStringList inputs()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_inputs;
+    }
+
+    std::atomic<bool> held = false;
+    std::atomic<bool> fail = false;
+
+private:
+    QSemaphore m_release;
+    QMutex m_mutex;
+    QStringList m_inputs;
+};
 
 class PrintPagesTest : public ShellTest
 {
@@ -102,6 +146,10 @@ TEST_F(PrintPagesTest, PrintButtonsAppearOnTheFirstClickAndFitTheChannelAndTheSe
         EXPECT_TRUE(buttonsGroup(page)->isVisible());
         EXPECT_EQ(buttonsGroup(page)->title(), QStringLiteral("打印候选人 张三 的资料"));
         EXPECT_EQ(shownButtons(page), c.buttons);
+        QStringList pdfKinds;
+        for (int i = 0; i < child<QComboBox>(page, "CBPdfKind")->count(); ++i)
+            pdfKinds << child<QComboBox>(page, "CBPdfKind")->itemText(i);
+        EXPECT_EQ(pdfKinds, c.buttons) << "a PDF is offered of each print shown";
     }
 }
 
@@ -206,6 +254,91 @@ TEST_F(PrintPagesTest, AThousandCandidatesSelectedAllArePrinted)
     QTest::mouseClick(button(page, "BtnPrint"), Qt::LeftButton);
     ASSERT_EQ(presenter().presented.size(), 1) << app::MessageBox::shown().value(0).text.toStdString();
     EXPECT_EQ(printing::XlsxWorkbook::fromTemplate(presenter().presented.front()).lastRow(), 1004);
+}
+
+TEST_F(PrintPagesTest, APdfIsMadeInTheBackgroundBesideTheDocumentAndShownWhileThePageStaysUsable)
+{
+    testing_support::DossierFixture rows = fixture();
+    setSetting(QStringLiteral("是否提名单位"), QStringLiteral("0"));
+    const qint64 id = rows.addFullDossier(QStringLiteral("欧阳明远"), 2);
+    auto* page = open<printing::TPagePrintOne>(QStringLiteral("打印提名书"));
+    ScriptedPdfConverter converter;
+    bool installed = true;
+    page->setPdfConverter(&converter, [&installed] { return installed; });
+    ASSERT_TRUE(candidates(page)->locate(QStringLiteral("ID"), id));
+    clickRow(grid(page), candidates(page)->recNo());
+    testing_support::chooseItem(child<QComboBox>(page, "CBPdfKind"), QStringLiteral("打印提名意见"));
+    auto* progress = child<QProgressBar>(page, "ProgressPdf");
+    EXPECT_FALSE(progress->isVisible());
+
+    presenter().presented.clear();
+    converter.held = true;
+    QTest::mouseClick(button(page, "btnExportPdf"), Qt::LeftButton);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(button(page, "btnExportPdf")->isEnabled()) << "one conversion at a time";
+    QTest::mouseClick(button(page, "btnPrintCover"), Qt::LeftButton);
+    ASSERT_EQ(presenter().presented.size(), 1) << "the page prints while the PDF is made";
+    EXPECT_EQ(QFileInfo(presenter().presented.front()).suffix(), QStringLiteral("docx"));
+    converter.release();
+    const QString workFolder = globalData->context().folders().workFolder();
+    QTRY_COMPARE(presenter().presented.size(), 2);
+    const QFileInfo pdf(presenter().presented.back());
+    ASSERT_EQ(converter.inputs().size(), 1);
+    const QFileInfo docx(converter.inputs().front());
+    EXPECT_TRUE(docx.fileName().startsWith(QStringLiteral("欧阳明远的提名意见"))) << "the print's own document";
+    EXPECT_EQ(docx.suffix(), QStringLiteral("docx"));
+    EXPECT_TRUE(docx.isFile());
+    EXPECT_EQ(QDir(docx.absolutePath()), QDir(workFolder));
+    EXPECT_EQ(pdf.fileName(), docx.completeBaseName() + QStringLiteral(".pdf")) << "beside the document";
+    EXPECT_EQ(QDir(pdf.absolutePath()), QDir(workFolder));
+    EXPECT_TRUE(pdf.isFile());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(button(page, "btnExportPdf")->isEnabled());
+
+    converter.held = false;
+    converter.fail = true;
+    QTest::mouseClick(button(page, "btnExportPdf"), Qt::LeftButton);
+    QTRY_VERIFY(!progress->isVisible());
+    const QVector<app::MessageBox::Shown> failure = testing_support::takeShown();
+    ASSERT_EQ(failure.size(), 1);
+    EXPECT_EQ(failure.front().icon, app::MessageBox::Icon::Error);
+    EXPECT_EQ(failure.front().text, QStringLiteral("转换失败：文件已损坏"));
+    EXPECT_TRUE(button(page, "btnExportPdf")->isEnabled());
+    EXPECT_EQ(presenter().presented.size(), 2);
+
+    installed = false;
+    QTest::mouseClick(button(page, "btnExportPdf"), Qt::LeftButton);
+    const QStringList missing = testing_support::takeShownTexts();
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_TRUE(missing.front().contains(QStringLiteral("libreoffice-writer"))) << missing.front().toStdString();
+    EXPECT_EQ(converter.inputs().size(), 2) << "nothing converted without LibreOffice";
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(PrintPagesTest, TheListAsPdfNamesTheSpreadsheetPackageWhenLibreOfficeIsMissing)
+{
+    testing_support::DossierFixture rows = fixture();
+    rows.addCandidate(QStringLiteral("张三"), 2);
+    auto* page = open<printing::TPagePrintList>(QStringLiteral("打印候选人名单"));
+    ScriptedPdfConverter converter;
+    bool installed = false;
+    page->setPdfConverter(&converter, [&installed] { return installed; });
+    testing_support::waitForIdleUpdate(main);
+    EXPECT_FALSE(button(page, "BtnExportPdf")->isEnabled()) << "nothing chosen";
+    clickRow(grid(page), 0);
+    QTRY_VERIFY(button(page, "BtnExportPdf")->isEnabled());
+
+    QTest::mouseClick(button(page, "BtnExportPdf"), Qt::LeftButton);
+    const QStringList missing = testing_support::takeShownTexts();
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_TRUE(missing.front().contains(QStringLiteral("libreoffice-calc"))) << missing.front().toStdString();
+
+    installed = true;
+    presenter().presented.clear();
+    QTest::mouseClick(button(page, "BtnExportPdf"), Qt::LeftButton);
+    QTRY_COMPARE(presenter().presented.size(), 1);
+    EXPECT_EQ(QFileInfo(presenter().presented.front()).fileName(), QStringLiteral("提名名单苍岳联合会.pdf"));
+    EXPECT_EQ(QFileInfo(converter.inputs().value(0)).fileName(), QStringLiteral("提名名单苍岳联合会.xlsx"));
 }
 
 } // namespace

@@ -156,6 +156,38 @@ void TPageCandEdit::CreateTabs()
     }
 }
 
+bool TPageCandEdit::ShowField(const QString& tabClass, const QString& fieldName)
+{
+    QWidget* field = nullptr;
+    if (tabClass.isEmpty()) {
+        field = findChild<QWidget*>(fieldName, Qt::FindDirectChildrenOnly);
+    } else {
+        for (int i = 0; i < m_tabs.size() && !field; ++i) {
+            if (m_tabs[i]->objectName() != tabClass)
+                continue;
+            field = m_tabs[i]->findChild<QWidget*>(fieldName);
+            if (field)
+                PCCand->setCurrentIndex(i);
+        }
+    }
+    if (!field)
+        return false;
+    if (isVisible())
+        field->setFocus(Qt::OtherFocusReason);
+    else
+        m_fieldToShow = field;
+    return true;
+}
+
+// The field asked for before the page was shown wins over the first field of the page.
+void TPageCandEdit::showEvent(QShowEvent* event)
+{
+    TBasePage::showEvent(event);
+    if (m_fieldToShow)
+        m_fieldToShow->setFocus(Qt::OtherFocusReason);
+    m_fieldToShow = nullptr;
+}
+
 void TPageCandEdit::PCCandChange(int index)
 {
     if (index >= 0 && index < m_tabs.size())

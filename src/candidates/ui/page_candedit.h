@@ -2,6 +2,7 @@
 
 #include "app/page.h"
 
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
@@ -36,6 +37,11 @@ public:
     bool CloseQuery() override;
     void UpdateActions() override;
 
+    // Brings forward the tab of class `tabClass` and puts the focus in its field `fieldName` (an
+    // empty class names a field of the header), now or, before the page is shown, when it is.
+    // False when the editor has no such tab or field.
+    bool ShowField(const QString& tabClass, const QString& fieldName);
+
     CandidateDossier& Dossier() const { return *m_dossier; }
     QVector<TBaseTab*> Tabs() const { return m_tabs; }
 
@@ -47,6 +53,9 @@ public:
     QPushButton* BtnCancel = nullptr;
     QAction* ActionSave = nullptr;
     QAction* ActionCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildHeader();
@@ -61,6 +70,7 @@ private:
     std::unique_ptr<CandidateDossier> m_dossier;
     QVector<TBaseTab*> m_tabs;
     QVector<widgets::FieldBinding*> m_headerBindings;
+    QPointer<QWidget> m_fieldToShow;
 };
 
 } // namespace candidates

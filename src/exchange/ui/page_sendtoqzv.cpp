@@ -1,16 +1,20 @@
 #include "exchange/ui/page_sendtoqzv.h"
 
 #include "app/action_button.h"
+#include "app/form_main.h"
+#include "candidates/ui/page_candedit.h"
 #include "data/global_data.h"
 #include "db/query.h"
 #include "exchange/completeness_check.h"
 #include "exchange/ui/candidate_grid.h"
+#include "widgets/enter_key.h"
 #include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -81,6 +85,8 @@ void TPageSendtoQZV::BuildLayout()
     memoLog->setReadOnly(true);
     memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoLog->setTabChangesFocus(true);
+    memoLog->viewport()->installEventFilter(this);
+    widgets::onEnterKey(memoLog, [this] { memoLogDblClick(); });
 
     auto* listLayout = new QVBoxLayout(dxLayoutControl1Group1);
     listLayout->addWidget(DBGrid1, 3);
@@ -101,6 +107,16 @@ void TPageSendtoQZV::BuildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dxLayoutControl1Group1, 1);
     layout->addLayout(RightAlignedButtons({BtnSelectAll, BtnSelectNone, BtnSave}));
+}
+
+bool TPageSendtoQZV::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != memoLog->viewport() || event->type() != QEvent::MouseButtonDblClick)
+        return TBasePage::eventFilter(watched, event);
+    // The line clicked becomes the cursor's line first.
+    memoLog->setTextCursor(memoLog->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    widgets::guarded(this, &TPageSendtoQZV::memoLogDblClick)();
+    return true;
 }
 
 QList<qint64> TPageSendtoQZV::SelectedIds() const
@@ -137,10 +153,28 @@ void TPageSendtoQZV::ActionSelectNoneExecute()
 void TPageSendtoQZV::ActionSaveExecute()
 {
     memoLog->clear();
+    m_lineLinks.clear();
     CompletenessCheck check(data::GlobalData()->connection());
-    const auto append = [this](const QString& line) { memoLog->appendPlainText(line); };
-    const bool complete = check.run(SelectedIds(), append);
-    append(CompletenessCheck::closingLine(complete));
+    const bool complete = check.runLinked(SelectedIds(), [this](const CheckLine& line) { AppendLine(line); });
+    AppendLine({CompletenessCheck::closingLine(complete), {}});
+}
+
+void TPageSendtoQZV::AppendLine(const CheckLine& line)
+{
+    memoLog->appendPlainText(line.text);
+    m_lineLinks << line.link;
+}
+
+// The editor opens in a tab of its own: the log stays for the next line.
+void TPageSendtoQZV::memoLogDblClick()
+{
+    const int line = memoLog->textCursor().blockNumber();
+    if (line < 0 || line >= m_lineLinks.size() || !m_lineLinks.at(line).isValid())
+        return;
+    const FieldLink link = m_lineLinks.at(line);
+    app::FormMain()->NewPage(QStringLiteral("编辑候选人"), static_cast<int>(link.candidateId), true);
+    if (auto* editor = qobject_cast<candidates::TPageCandEdit*>(app::FormMain()->CurrentPage()))
+        editor->ShowField(link.tabClass, link.fieldName);
 }
 
 } // namespace exchange

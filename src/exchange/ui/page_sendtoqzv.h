@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/page.h"
+#include "exchange/completeness_check.h"
 
 #include <QList>
+#include <QVector>
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -36,17 +38,24 @@ public:
     QPushButton* BtnSave = nullptr;
 
     QList<qint64> SelectedIds() const;
+    // The place in the editor of the item each line of memoLog is about, line by line.
+    const QVector<FieldLink>& LineLinks() const { return m_lineLinks; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
     void ActionSaveExecute();
+    void AppendLine(const CheckLine& line);
+    // Opens the editor of the candidate the line under the log's cursor is about, at the item.
+    void memoLogDblClick();
 
     bool m_shown = false;
+    QVector<FieldLink> m_lineLinks;
 };
 
 } // namespace exchange

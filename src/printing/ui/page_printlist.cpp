@@ -5,12 +5,15 @@
 #include "data/global_data.h"
 #include "db/query.h"
 #include "printing/candidate_list_print.h"
+#include "printing/ui/pdf_export.h"
+#include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -86,12 +89,21 @@ void TPagePrintList::BuildLayout()
     BtnSelectNone->setObjectName(QStringLiteral("BtnSelectNone"));
     BtnPrint = new app::TActionButton(ActionPrint, this);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
-    for (QPushButton* button : {BtnSelectAll, BtnSelectNone, BtnPrint})
+    BtnExportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
+    BtnExportPdf->setObjectName(QStringLiteral("BtnExportPdf"));
+    connect(BtnExportPdf, &QPushButton::clicked, this, widgets::guarded(this, &TPagePrintList::BtnExportPdfClick));
+    for (QPushButton* button : {BtnSelectAll, BtnSelectNone, BtnPrint, BtnExportPdf})
         button->setAutoDefault(true);
+    ProgressPdf = new QProgressBar(this);
+    ProgressPdf->setObjectName(QStringLiteral("ProgressPdf"));
+    ProgressPdf->setAccessibleName(QStringLiteral("正在导出PDF"));
+    ProgressPdf->setMaximumWidth(160);
+    m_pdf = new PdfExport(ProgressPdf, this);
+    connect(m_pdf, &PdfExport::runningChanged, this, &TPagePrintList::UpdateActions);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dxLayoutControl1Group1, 1);
-    layout->addLayout(RightAlignedButtons({BtnSelectAll, BtnSelectNone, BtnPrint}));
+    layout->addLayout(RightAlignedButtons({ProgressPdf, BtnSelectAll, BtnSelectNone, BtnPrint, BtnExportPdf}));
 }
 
 int TPagePrintList::SelectedCount() const
@@ -117,6 +129,7 @@ void TPagePrintList::UpdateActions()
     const int selected = SelectedCount();
     const int rows = QueryCandList->isOpen() ? QueryCandList->recordCount() : 0;
     ActionPrint->setEnabled(selected > 0);
+    BtnExportPdf->setEnabled(selected > 0 && !m_pdf->running());
     ActionSelectAll->setEnabled(selected < rows);
     ActionSelectNone->setEnabled(rows > 0 && selected > 0);
 }
@@ -145,6 +158,20 @@ void TPagePrintList::ActionPrintExecute()
     const PrintOutcome outcome = PrintCandidateList(data::GlobalData()->context(), ids);
     if (!outcome.succeeded())
         app::MessageBox::error(outcome.errorText);
+}
+
+void TPagePrintList::setPdfConverter(DocumentConverter* converter, std::function<bool()> available)
+{
+    m_pdf->setConverter(converter, std::move(available));
+}
+
+void TPagePrintList::BtnExportPdfClick()
+{
+    const QList<qint64> ids = SelectedIds();
+    if (ids.isEmpty())
+        return;
+    m_pdf->start(QStringLiteral("xlsx"),
+                 [ids](const core::CoreContext& context) { return PrintCandidateList(context, ids); });
 }
 
 } // namespace printing

@@ -4,7 +4,10 @@
 
 #include <QList>
 
+#include <functional>
+
 class QGroupBox;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 
@@ -16,6 +19,9 @@ class RowSourceModel;
 }
 
 namespace printing {
+
+class DocumentConverter;
+class PdfExport;
 
 // "打印候选人名单": choose candidates in the grid and print their list.
 class TPagePrintList : public app::TBasePage
@@ -35,6 +41,11 @@ public:
     QPushButton* BtnSelectAll = nullptr;
     QPushButton* BtnSelectNone = nullptr;
     QPushButton* BtnPrint = nullptr;
+    QPushButton* BtnExportPdf = nullptr; // "导出PDF": the same list as a PDF
+    QProgressBar* ProgressPdf = nullptr;
+
+    // The converter that makes the PDF and whether it can run here (LibreOffice by default).
+    void setPdfConverter(DocumentConverter* converter, std::function<bool()> available);
 
     // The keys of the selected rows, in row order.
     QList<qint64> SelectedIds() const;
@@ -45,8 +56,10 @@ private:
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
     void ActionPrintExecute();
+    void BtnExportPdfClick();
 
     widgets::RowSourceModel* m_model = nullptr;
+    PdfExport* m_pdf = nullptr;
 };
 
 } // namespace printing

@@ -4,12 +4,16 @@
 #include "data/global_data.h"
 #include "data/settings.h"
 #include "db/query.h"
+#include "printing/ui/pdf_export.h"
+#include "widgets/error_handler.h"
 #include "widgets/row_source_model.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -122,7 +126,26 @@ void TPagePrintOne::BuildLayout()
         column->addStretch();
         buttons->addLayout(column);
     }
+    CBPdfKind = new QComboBox(dxLayoutControl1Group2);
+    CBPdfKind->setObjectName(QStringLiteral("CBPdfKind"));
+    CBPdfKind->setAccessibleName(QStringLiteral("导出PDF的文档"));
+    CBPdfKind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnExportPdf = new QPushButton(QStringLiteral("导出PDF"), dxLayoutControl1Group2);
+    btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
+    btnExportPdf->setAutoDefault(true);
+    connect(btnExportPdf, &QPushButton::clicked, this, widgets::guarded(this, &TPagePrintOne::btnExportPdfClick));
+    ProgressPdf = new QProgressBar(dxLayoutControl1Group2);
+    ProgressPdf->setObjectName(QStringLiteral("ProgressPdf"));
+    ProgressPdf->setAccessibleName(QStringLiteral("正在导出PDF"));
+    m_pdf = new PdfExport(ProgressPdf, this);
+    connect(m_pdf, &PdfExport::runningChanged, btnExportPdf, &QWidget::setDisabled);
+    auto* pdfColumn = new QVBoxLayout;
+    pdfColumn->addWidget(CBPdfKind);
+    pdfColumn->addWidget(btnExportPdf);
+    pdfColumn->addWidget(ProgressPdf);
+    pdfColumn->addStretch();
     buttons->addStretch();
+    buttons->addLayout(pdfColumn);
 
     JvStaticText1 = new QLabel(
         QStringLiteral("在生成的Word文件中，如果某些栏目中字号太大显示不完全，您可适当调整字号、字符间距、行距等，"
@@ -159,6 +182,7 @@ void TPagePrintOne::ShowButtonsForCurrentRow()
         btnPrintAcad->show();
         btnDepSelect->hide();
         btnPrintSelect->hide();
+        OfferPdfKinds();
         return;
     }
     btnPrintAcad->hide();
@@ -167,20 +191,63 @@ void TPagePrintOne::ShowButtonsForCurrentRow()
     // An unreadable setting reaches the general error handler; the selection button stays as it was.
     const qint64 isNominatingUnit = data::GlobalData()->settings().integer(QStringLiteral("是否提名单位"));
     btnPrintSelect->setVisible(PrintsOfferedFor(channel, isNominatingUnit).selectionOpinion);
+    OfferPdfKinds();
+}
+
+// The PDF is offered of the prints whose buttons show, under their captions; the kind chosen stays
+// chosen while it is offered.
+void TPagePrintOne::OfferPdfKinds()
+{
+    const QVariant chosen = CBPdfKind->currentData();
+    CBPdfKind->clear();
+    const std::pair<QPushButton*, NominationPrint> prints[] = {{btnPrintCover, NominationPrint::Cover},
+                                                               {btnPrintAcad, NominationPrint::AcademicianOpinions},
+                                                               {btnPrintInfo, NominationPrint::PersonalInformation},
+                                                               {btnDepSelect, NominationPrint::Recommendation},
+                                                               {btnPrintUnit, NominationPrint::EmployerReview},
+                                                               {btnPrintSelect, NominationPrint::SelectionOpinion}};
+    for (const auto& [button, print] : prints) {
+        if (!button->isHidden())
+            CBPdfKind->addItem(button->text(), static_cast<int>(print));
+    }
+    const int index = CBPdfKind->findData(chosen);
+    CBPdfKind->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TPagePrintOne::setPdfConverter(DocumentConverter* converter, std::function<bool()> available)
+{
+    m_pdf->setConverter(converter, std::move(available));
+}
+
+void TPagePrintOne::btnExportPdfClick()
+{
+    if (QueryCandList->isEmpty() || CBPdfKind->currentIndex() < 0)
+        return;
+    const auto print = static_cast<NominationPrint>(CBPdfKind->currentData().toInt());
+    const PrintCandidate candidate = CurrentCandidate();
+    m_pdf->start(QStringLiteral("docx"), [this, print, candidate](const core::CoreContext& context) {
+        return NominationForms(context, m_converter).print(print, candidate);
+    });
 }
 
 void TPagePrintOne::Print(NominationPrint print)
 {
     if (QueryCandList->isEmpty())
         return;
+    const PrintOutcome outcome
+        = NominationForms(data::GlobalData()->context(), m_converter).print(print, CurrentCandidate());
+    if (!outcome.succeeded())
+        app::MessageBox::error(outcome.errorText, outcome.errorCaption);
+}
+
+PrintCandidate TPagePrintOne::CurrentCandidate() const
+{
     PrintCandidate candidate;
     candidate.id = QueryCandList->field(QStringLiteral("ID")).asInteger();
     candidate.name = QueryCandList->field(QStringLiteral("姓名")).asString();
     const QVariant channel = QueryCandList->field(QStringLiteral("提名渠道ID")).value();
     candidate.channel = channel.isNull() ? 0 : channel.toLongLong();
-    const PrintOutcome outcome = NominationForms(data::GlobalData()->context(), m_converter).print(print, candidate);
-    if (!outcome.succeeded())
-        app::MessageBox::error(outcome.errorText, outcome.errorCaption);
+    return candidate;
 }
 
 } // namespace printing

@@ -4,8 +4,10 @@
 #include "printing/document_converter.h"
 #include "printing/nomination_forms.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 
@@ -17,6 +19,8 @@ class RowSourceModel;
 }
 
 namespace printing {
+
+class PdfExport;
 
 // "打印提名书": the live candidates, and for the chosen one the prints its channel and the
 // installation's settings call for.
@@ -37,10 +41,16 @@ public:
     QPushButton* btnPrintUnit = nullptr; // "打印单位审核意见"
     QPushButton* btnPrintSelect = nullptr;
     QLabel* JvStaticText1 = nullptr;
+    // "导出PDF": the chosen one of the prints offered, as a PDF.
+    QComboBox* CBPdfKind = nullptr;
+    QPushButton* btnExportPdf = nullptr;
+    QProgressBar* ProgressPdf = nullptr;
 
     // The converter the personal information print uses for a stored legacy document (tests put
     // their own in place).
     void setConverter(DocumentConverter* converter) { m_converter = converter; }
+    // The converter that makes the PDF and whether it can run here (LibreOffice by default).
+    void setPdfConverter(DocumentConverter* converter, std::function<bool()> available);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,11 +61,15 @@ private:
     void DBGrid1CellClick();
     void ShowButtonsForCurrentRow();
     void Print(NominationPrint print);
+    PrintCandidate CurrentCandidate() const;
+    void OfferPdfKinds();
+    void btnExportPdfClick();
 
     widgets::RowSourceModel* m_model = nullptr;
     bool m_shown = false;
     LibreOfficeConverter m_libreOffice;
     DocumentConverter* m_converter = &m_libreOffice;
+    PdfExport* m_pdf = nullptr;
 };
 
 } // namespace printing
