@@ -16,6 +16,7 @@ using data::TPageSetup;
 using testing_support::child;
 using testing_support::clickButton;
 using testing_support::takeShown;
+using testing_support::takeShownTexts;
 using testing_support::typeText;
 
 namespace {
