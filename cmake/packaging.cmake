@@ -36,16 +36,18 @@ set(CPACK_PACKAGE_NAME qzv2017)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nomination dossiers of candidates for the academy's election")
-set(CPACK_PACKAGE_DESCRIPTION "The desktop program with which a nominating body registers its candidates,
-fills in and checks their dossiers, prints the nomination documents and exchanges the dossiers
-with the selecting body; with qzvctl, its batch tool.")
+set(CPACK_PACKAGE_DESCRIPTION "The desktop program with which a nominating body registers its
+candidates, fills in and checks their dossiers, prints the nomination
+documents and exchanges the dossiers with the selecting body; with
+qzvctl, its batch tool.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "qzv2017 developers <qzv2017@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries come from the programs themselves (dpkg-shlibdeps); what they load at run time or
-# only use through other programs is named here.
+# only use through other programs is named here (the SVG plugin comes with libqt6svg6, which
+# the program links).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, fonts-noto-cjk, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
