@@ -5,10 +5,13 @@
 #include "app/page_registration.h"
 #include "app/page_registry.h"
 #include "candidates/ui/popup_monthedit.h"
+#include "core/data_locations.h"
 #include "core/instance_lock.h"
 #include "data/global_data.h"
 #include "printing/ui/desktop_presenter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <memory>
@@ -43,8 +46,11 @@ int main(int argc, char* argv[])
     app::InstallFontSubstitutions();
     QApplication::setFont(app::WindowFont()); // message boxes and dialogs share the window's font
 
-    // Held until the program ends; a second start on the same database stops here.
-    core::InstanceLock instanceLock(data::TGlobalData::defaultDatabasePath());
+    // Held until the program ends; a second start on the same database stops here. An installed
+    // program's database lies in the user's data folder, which the first start makes.
+    const core::DataLocations locations = core::DataLocations::standard();
+    QDir().mkpath(QFileInfo(locations.databasePath()).absolutePath());
+    core::InstanceLock instanceLock(locations.databasePath());
     if (!app::TakeInstanceLock(instanceLock))
         return 1;
 
@@ -57,7 +63,7 @@ int main(int argc, char* argv[])
     printing::DesktopPresenter presenter;
     std::unique_ptr<data::TGlobalData> globalData;
     try {
-        globalData = std::make_unique<data::TGlobalData>();
+        globalData = std::make_unique<data::TGlobalData>(locations.prepareWorkingDatabase(), nullptr);
         globalData->setEnvironment(core::Folders::standard(), presenter);
         data::setGlobalData(globalData.get());
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "candidates/candidate_list.h"
 
+#include "data/backup_store.h"
 #include "db/connection.h"
 
 namespace candidates {
@@ -30,6 +31,13 @@ const QStringList& clearedTables()
 
 void clearAllCandidateData(db::Connection& connection)
 {
+    data::BackupStore backups(connection);
+    clearAllCandidateData(connection, backups);
+}
+
+void clearAllCandidateData(db::Connection& connection, data::BackupStore& backups)
+{
+    backups.create(data::BackupStep::Clear);
     db::Transaction transaction(connection);
     for (const QString& table : clearedTables())
         connection.execute(QStringLiteral("DELETE  FROM %1;").arg(table));

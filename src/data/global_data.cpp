@@ -1,5 +1,6 @@
 #include "data/global_data.h"
 
+#include "core/data_locations.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "db/db_error.h"
@@ -49,7 +50,7 @@ TGlobalData::~TGlobalData()
 
 QString TGlobalData::defaultDatabasePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kDatabaseFileName));
+    return core::DataLocations::standard().databasePath();
 }
 
 db::Query* TGlobalData::addLookup(const char* name, const QStringList& lines)
@@ -123,6 +124,15 @@ void TGlobalData::GetSetting(const QString& key, QString& value)
 void TGlobalData::SetSetting(const QString& key, const QString& value)
 {
     m_settings->SetSetting(key, value);
+}
+
+void TGlobalData::ReloadAfterRestore()
+{
+    for (db::Query* query : m_startupQueries)
+        if (query->isOpen())
+            query->refresh();
+    if (m_settings->query().isOpen())
+        m_settings->query().refresh();
 }
 
 qint64 TGlobalData::settingAsInteger(const QString& key)

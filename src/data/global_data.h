@@ -23,7 +23,8 @@ public:
     static constexpr const char* kDatabaseFileName = "qzv2017.mdb";
     static constexpr const char* kDatabasePassword = "384952";
 
-    // Opens the working database next to the program.
+    // Opens the working database (core::DataLocations: beside the program run from its build
+    // folder, in the user's data folder when installed).
     explicit TGlobalData(QObject* parent = nullptr);
     // Opens the given database file (tests and tools).
     TGlobalData(const QString& databasePath, QObject* parent);
@@ -45,6 +46,10 @@ public:
     void SetSetting(const QString& key, const QString& value);
     // The setting read as a whole number; absent or not a number throws.
     qint64 settingAsInteger(const QString& key);
+
+    // Reads the lookups and the settings again, after the database's content was replaced as a
+    // whole (a restored backup).
+    void ReloadAfterRestore();
 
     std::unique_ptr<db::Connection> ADOConnection1;
     db::Query* QueryTemp = nullptr;

@@ -318,6 +318,21 @@ void Connection::copyTableTo(const QString& table, const ConnectionInfo& target,
     execute(QStringLiteral("DETACH DATABASE %1").arg(schema));
 }
 
+void copyDatabase(Connection& source, Connection& target)
+{
+    const QString context
+        = QStringLiteral("无法把数据库“%1”复制到“%2”").arg(source.info().filePath, target.info().filePath);
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (!backup)
+        throw engineError(target.handle(), sqlite3_errcode(target.handle()), context);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        throw engineError(target.handle(), stepped, context);
+    if (finished != SQLITE_OK)
+        throw engineError(target.handle(), finished, context);
+}
+
 Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {

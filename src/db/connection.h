@@ -124,6 +124,11 @@ private:
     bool m_done = false;
 };
 
+// Copies the whole database `source` into `target` with the engine's online backup, page by page in
+// one step: consistent even while `source` is in use, and `target` ends as an exact copy of it,
+// whatever it held before. Both keep their own keys. Fails with a DbError when `target` is in use.
+void copyDatabase(Connection& source, Connection& target);
+
 // Quotes an identifier (table or column name) for SQL text; values are never quoted, they are bound.
 QString quoteIdentifier(const QString& name);
 

@@ -1,6 +1,7 @@
 #include "exchange/exchange_importer.h"
 
 #include "core/app_error.h"
+#include "data/backup_store.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "db/connection.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlcipher/sqlite3.h>
@@ -329,6 +331,14 @@ void ExchangeImporter::write(ExchangeFile& file, const Plan& plan, const ImportP
     result.selectingBody = plan.selectingBody;
 }
 
+void ExchangeImporter::backUpBeforeReplacing()
+{
+    if (m_runBackedUp)
+        return;
+    data::BackupStore(m_context.connection()).create(data::BackupStep::Import);
+    m_runBackedUp = m_inRun;
+}
+
 ImportResult ExchangeImporter::importCandidates(ExchangeFile& file, const QStringList& candidateUuids,
                                                 const ImportProgressCallback& progress, ImportProgress at)
 {
@@ -338,6 +348,8 @@ ImportResult ExchangeImporter::importCandidates(ExchangeFile& file, const QStrin
         const Plan decided = plan(file, candidateUuids);
         at.step = 0;
         at.steps = 1 + static_cast<int>(decided.chosen.size()) + static_cast<int>(data::candidateDetailTables().size());
+        if (!decided.replacedNumbers.isEmpty() || decided.selectingBody)
+            backUpBeforeReplacing();
         working.execute(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             write(file, decided, progress, at, result);
@@ -362,6 +374,10 @@ std::vector<FileImport> ExchangeImporter::importFiles(const QStringList& paths,
                                                       const ImportProgressCallback& progress)
 {
     std::vector<FileImport> outcomes;
+    // One backup before the first file that replaces data: the state before the run.
+    m_inRun = true;
+    m_runBackedUp = false;
+    const auto endRun = qScopeGuard([this] { m_inRun = false; });
     const int files = static_cast<int>(paths.size());
     for (int i = 0; i < files; ++i) {
         const ImportProgress at{i, files, 0, 1};

@@ -62,7 +62,9 @@ struct FileImport
 // and any failure or a cancel rolls the whole file back. Columns are matched by name and every
 // value is made fit for its column first; keys are new (the candidate's is the last insert id,
 // its detail rows and a committee's members take the new keys), 候选人UUID and 遴选委员会UUID are
-// kept, 提名渠道ID and 遴选部门ID are the installation's own.
+// kept, 提名渠道ID and 遴选部门ID are the installation's own. Before a file replaces candidates
+// or the selecting body data, the working database is backed up (once per importFiles() run);
+// when the backup cannot be written, nothing of the file is imported.
 class ExchangeImporter
 {
 public:
@@ -91,9 +93,12 @@ private:
                ImportResult& result);
     void copySelectingBody(ExchangeFile& file);
     void removeCandidates(const QStringList& numbers);
+    void backUpBeforeReplacing();
 
     core::CoreContext m_context;
     ImportQuestions m_questions;
+    bool m_inRun = false;
+    bool m_runBackedUp = false;
 };
 
 } // namespace exchange

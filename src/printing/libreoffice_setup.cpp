@@ -1,6 +1,7 @@
 #include "printing/libreoffice_setup.h"
 
 #include "core/app_error.h"
+#include "core/data_locations.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +55,10 @@ LibreOfficeSetup LibreOfficeSetup::find(const QString& programFolder)
     QString officeFolder = soffice.isEmpty() ? kSystemProgramFolder : QFileInfo(soffice).canonicalPath();
     if (!exists(officeFolder, "libmergedlo.so") && !exists(officeFolder, "libsofficeapp.so"))
         officeFolder = kSystemProgramFolder;
-    return LibreOfficeSetup(soffice, officeFolder, programFolder + QStringLiteral("/fontconfig/fonts.conf"),
-                            programFolder + QStringLiteral("/qz_page_counter"));
+    const core::DataLocations locations(programFolder, {});
+    return LibreOfficeSetup(soffice, officeFolder,
+                            locations.resourceFolder() + QStringLiteral("/fontconfig/fonts.conf"),
+                            locations.helperFolder() + QStringLiteral("/qz_page_counter"));
 }
 
 QString LibreOfficeSetup::headlessUnavailableReason() const

@@ -178,7 +178,13 @@ TEST_F(ExchangeFileTest, EveryBadFileIsRefusedNamingItAndItsCauseAndChangesNothi
         SCOPED_TRACE(c.kind);
         const QString path = c.make(*this);
         const QStringList filesBefore = entries(files.path());
-        const QStringList workingBefore = entries(targetDatabase.folder());
+        // The backup taken before a replacing import is no leftover of the failed one.
+        const auto besideWorking = [&] {
+            QStringList names = entries(targetDatabase.folder());
+            names.removeAll(QStringLiteral("backups"));
+            return names;
+        };
+        const QStringList workingBefore = besideWorking();
         const std::vector<exchange::FileImport> outcome
             = exchange::ExchangeImporter(target->context(), answering(true, true)).importFiles({path});
         ASSERT_EQ(outcome.size(), 1u);
@@ -192,7 +198,7 @@ TEST_F(ExchangeFileTest, EveryBadFileIsRefusedNamingItAndItsCauseAndChangesNothi
         EXPECT_EQ(hashOf(targetDatabase.path()), before);
         EXPECT_EQ(count(*target, QStringLiteral("SELECT count(*) FROM 候选人")), candidates);
         EXPECT_EQ(entries(files.path()), filesBefore);
-        EXPECT_EQ(entries(targetDatabase.folder()), workingBefore);
+        EXPECT_EQ(besideWorking(), workingBefore);
     }
 }
 

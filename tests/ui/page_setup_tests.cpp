@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using data::TPageSetup;
 using testing_support::child;
 using testing_support::clickButton;
 using testing_support::takeShown;
+using testing_support::takeShownTexts;
 using testing_support::typeText;
 
 namespace {
@@ -175,6 +177,48 @@ TEST_F(PageSetupTest, UnreadableStoredSettingsOpenTheDialogAsUnset)
     open();
     EXPECT_FALSE(namedUnit()->isChecked());
     EXPECT_TRUE(takeShown().isEmpty()) << "the page opened without an error";
+}
+
+} // namespace
+
+namespace {
+
+// "备份与恢复": a backup on request, a restore only after Yes, and the settings page reading the
+// restored settings.
+TEST_F(PageSetupTest, BackupsAreListedMadeOnRequestAndRestoredAfterTheQuestion)
+{
+    execute("INSERT INTO 候选人 (姓名, 是否删除) VALUES ('甲', '否')");
+    setSetting("遴选部门类别ID", "1");
+    open();
+    auto* list = widget<QTreeWidget>("ListBackups");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(widget<QPushButton>("BtnBackupRestore")->isEnabled());
+
+    clickButton(dialog.get(), "BtnBackupCreate");
+    EXPECT_EQ(takeShownTexts(), QStringList{"备份完成。"});
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "手动备份");
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "1");
+
+    execute("DELETE FROM 候选人");
+    setSetting("遴选部门类别ID", "5");
+    testing_support::answerNextMessageBox(false);
+    clickButton(dialog.get(), "BtnBackupRestore");
+    ASSERT_EQ(takeShown().size(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM 候选人").toInt(), 0);
+
+    testing_support::answerNextMessageBox(true);
+    clickButton(dialog.get(), "BtnBackupRestore");
+    const QStringList texts = takeShownTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].endsWith("当前数据会先备份。")) << qPrintable(texts[0]);
+    EXPECT_TRUE(texts[1].startsWith("已恢复")) << qPrintable(texts[1]);
+    EXPECT_EQ(scalar("SELECT count(*) FROM 候选人").toInt(), 1);
+    EXPECT_EQ(setting("遴选部门类别ID"), "1");
+    EXPECT_EQ(channels()->currentData().toLongLong(), 1);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "恢复备份之前");
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "0");
 }
 
 } // namespace

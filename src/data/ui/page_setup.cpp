@@ -3,6 +3,7 @@
 #include "app/action_button.h"
 #include "app/form_main.h"
 #include "app/message_box.h"
+#include "data/backup_store.h"
 #include "data/global_data.h"
 #include "widgets/error_handler.h"
 #include "widgets/field_width.h"
@@ -14,8 +15,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,11 +51,15 @@ ChannelCaptions captionsFor(qint64 channel)
 TPageSetup::TPageSetup(QWidget* owner, int tag)
     : TBasePage(owner, tag)
     , m_logic(GlobalData()->context())
+    , m_backups(std::make_unique<BackupStore>(GlobalData()->connection()))
 {
     setObjectName(QStringLiteral("PageSetup"));
     BuildLayout();
     LoadSettings();
+    LoadBackups();
 }
+
+TPageSetup::~TPageSetup() = default;
 
 void TPageSetup::BuildLayout()
 {
@@ -129,9 +137,85 @@ void TPageSetup::BuildLayout()
         hidden->setSizePolicy(policy);
     }
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(GroupSetup, 1);
-    layout->addWidget(BuildButtons(), 0, Qt::AlignTop);
+    auto* top = new QHBoxLayout;
+    top->addWidget(GroupSetup, 1);
+    top->addWidget(BuildButtons(), 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(BuildBackupGroup());
+}
+
+QGroupBox* TPageSetup::BuildBackupGroup()
+{
+    GroupBackup = new QGroupBox(QStringLiteral("备份与恢复"), this);
+    GroupBackup->setObjectName(QStringLiteral("GroupBackup"));
+    ListBackups = new QTreeWidget(GroupBackup);
+    ListBackups->setObjectName(QStringLiteral("ListBackups"));
+    ListBackups->setAccessibleName(QStringLiteral("备份"));
+    ListBackups->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("操作"), QStringLiteral("候选人数")});
+    ListBackups->setRootIsDecorated(false);
+    ListBackups->setUniformRowHeights(true);
+    ListBackups->header()->setStretchLastSection(false);
+    ListBackups->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ListBackups->setFixedHeight(ListBackups->fontMetrics().height() * 9);
+
+    BtnBackupCreate = new QPushButton(QStringLiteral("立即备份"), GroupBackup);
+    BtnBackupCreate->setObjectName(QStringLiteral("BtnBackupCreate"));
+    connect(BtnBackupCreate, &QPushButton::clicked, this, widgets::guarded(this, &TPageSetup::BtnBackupCreateClick));
+    BtnBackupRestore = new QPushButton(QStringLiteral("恢复"), GroupBackup);
+    BtnBackupRestore->setObjectName(QStringLiteral("BtnBackupRestore"));
+    connect(BtnBackupRestore, &QPushButton::clicked, this, widgets::guarded(this, &TPageSetup::BtnBackupRestoreClick));
+    connect(ListBackups, &QTreeWidget::currentItemChanged, this,
+            [this] { BtnBackupRestore->setEnabled(ListBackups->currentItem() != nullptr); });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(BtnBackupCreate);
+    buttons->addWidget(BtnBackupRestore);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(GroupBackup);
+    layout->addWidget(ListBackups, 1);
+    layout->addLayout(buttons);
+    return GroupBackup;
+}
+
+void TPageSetup::LoadBackups()
+{
+    ListBackups->clear();
+    for (const BackupInfo& backup : m_backups->list()) {
+        auto* item = new QTreeWidgetItem(ListBackups);
+        item->setText(0, backup.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        item->setText(1, backupStepText(backup.step));
+        item->setText(2, backup.candidates ? QString::number(*backup.candidates) : QStringLiteral("无法读取"));
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, backup.filePath);
+    }
+    if (ListBackups->topLevelItemCount() > 0)
+        ListBackups->setCurrentItem(ListBackups->topLevelItem(0));
+    BtnBackupRestore->setEnabled(ListBackups->currentItem() != nullptr);
+}
+
+void TPageSetup::BtnBackupCreateClick()
+{
+    m_backups->create(BackupStep::Manual);
+    LoadBackups();
+    app::MessageBox::information(QStringLiteral("备份完成。"));
+}
+
+void TPageSetup::BtnBackupRestoreClick()
+{
+    const QTreeWidgetItem* item = ListBackups->currentItem();
+    if (!item)
+        return;
+    const QString when = item->text(0);
+    if (!app::MessageBox::warning(QStringLiteral("是否用 %1 的备份替换当前的全部数据？当前数据会先备份。").arg(when)))
+        return;
+    m_backups->restore(item->data(0, Qt::UserRole).toString());
+    GlobalData()->ReloadAfterRestore();
+    LoadSettings();
+    LoadBackups();
+    if (app::TFormMain* main = app::FormMain())
+        main->UpdateInterfaceForUserChange();
+    app::MessageBox::information(QStringLiteral("已恢复 %1 的备份。").arg(when));
 }
 
 // The captions of both forms take the width of the longest caption any channel shows, and the
@@ -177,6 +261,7 @@ void TPageSetup::LoadSettings()
 
     {
         const QSignalBlocker blocker(CBSelectChannel);
+        CBSelectChannel->clear();
         for (const SetupItem& channel : m_logic.LoadChannels())
             CBSelectChannel->addItem(channel.name, channel.id);
         SelectItemWithId(CBSelectChannel, storedChannel);
